@@ -1,6 +1,8 @@
 // The server updater: run once on the server holding the share, it applies
 // update "733" to every base listed there. It takes no arguments.
 
+#include <signal.h>
+
 #include <iostream>
 
 #include "composant_dba/composant.h"
@@ -29,6 +31,11 @@ int Lancer(maj::Systeme& systeme, maj::dba::Activation& composants, maj::Fenetre
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A message written where nobody reads any more (an error stream piped to
+    // a reader that has gone) fails as a write, instead of ending the run
+    // before the version file is refreshed. Commands start with every signal
+    // at its default all the same.
+    ::signal(SIGPIPE, SIG_IGN);
     // Without its own folder the program has no update package: each base's
     // copy and update request then fail, and the summary reports it.
     maj::posix::SystemePosix systeme(MAJ_RACINE_PARTAGE, maj::posix::DossierExecutable().valeur_ou(""));

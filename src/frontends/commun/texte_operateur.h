@@ -12,8 +12,9 @@
 
 namespace maj::frontends {
 
-// CR LF becomes "\n"; every other control character is shown in caret form
-// ("^M", "^[", "^?", and "M-^A" for the 8-bit controls).
+// CR LF becomes "\n"; every other control character, a lone LF and a tab
+// included, is shown in caret form ("^J", "^I", "^M", "^[", "^?", and "M-^A"
+// for the 8-bit controls).
 std::string TexteVisible(std::string_view texte);
 
 // A message as a text front end shows it: its title and kind on one line,

@@ -32,6 +32,14 @@ void Frm_MAJ::TraitementMAJ() {
     auto W_ListeMaj = NouveauDynArray();
     auto W_ListeNonMaj = NouveauDynArray();
     bool W_Erreur = false;
+    auto nonMiseAJour = [&](const std::string& base) {
+        absorbee(Appeler(W_ListeNonMaj, [&](dba::CDynArray& l) -> Erreur {
+            auto n = l.DCount();
+            if (!n.ok()) return n.erreur();
+            return l.DefinirChamp(*n + 1, messages::LigneNonMaj(base));
+        }));
+        W_Erreur = true;
+    };
     auto listeur = systeme_.CreerListeur();
     variable_.G_Fso = listeur.ok() ? std::shared_ptr<ListeurDossiers>(std::move(*listeur)) : nullptr;
 
@@ -57,12 +65,7 @@ void Frm_MAJ::TraitementMAJ() {
                 return l.DefinirChamp(i, messages::LigneMaj(W_Bases(i)));
             }));
         } else {
-            absorbee(Appeler(W_ListeNonMaj, [&](dba::CDynArray& l) -> Erreur {
-                auto n = l.DCount();
-                if (!n.ok()) return n.erreur();
-                return l.DefinirChamp(*n + 1, messages::LigneNonMaj(W_Bases(i)));
-            }));
-            W_Erreur = true;
+            nonMiseAJour(W_Bases(i));
         }
 
         MyDatabase.reset();
@@ -70,6 +73,12 @@ void Frm_MAJ::TraitementMAJ() {
         absorbee(Initialisation2());
         ++i;
     } while (i <= constantes::NOMBRE_BASES && !W_Bases(i).empty());
+
+    // A listed base that the cycle did not reach, after an empty entry or
+    // after the 30th line, is a base not updated.
+    for (int j = i; j <= constantes::NOMBRE_BASES; ++j)
+        if (!W_Bases(j).empty()) nonMiseAJour(W_Bases(j));
+    for (const std::string& base : W_BasesSuivantes) nonMiseAJour(base);
 
     fenetres_.TraiterEvenements();
     fenetres_.PointeurEcran(Pointeur::Defaut);

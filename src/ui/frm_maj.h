@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commun/erreur.h"
 #include "dba/composant.h"
@@ -57,6 +58,7 @@ public:
 
     FinDuTraitement Fin() const { return fin_; }
     const ListeBases& Bases() const { return W_Bases; }
+    const std::vector<std::string>& BasesSuivantes() const { return W_BasesSuivantes; }
 
     std::shared_ptr<dba::CClient> MyClient;
     std::shared_ptr<dba::CDatabase> MyDatabase;
@@ -86,6 +88,8 @@ private:
 
     std::shared_ptr<dba::CDynArray> W_Params;
     ListeBases W_Bases;
+    // The names listed after the 30th line, never processed.
+    std::vector<std::string> W_BasesSuivantes;
     std::int32_t W_Statut = 0;
     std::shared_ptr<dba::CDynArray> W_Resultat;
     std::string W_Chemin;

@@ -70,6 +70,8 @@ struct CasListe {
     const char* nom;
     std::optional<std::string> fichier;  // nothing: no base list on the share
     std::vector<std::string> ouvertes;
+    // A listed base left out of the cycle is reported as not updated.
+    FinDuTraitement fin = FinDuTraitement::ToutesAJour;
 };
 
 std::string Lignes30(int nombre) {
@@ -88,7 +90,7 @@ class WalkOverTheList : public BancTraitement, public ::testing::WithParamInterf
 
 TEST_P(WalkOverTheList, OpensTheBasesOfTheCycleAndNoOther) {
     if (GetParam().fichier) Bases(*GetParam().fichier);
-    EXPECT_EQ(Lancer(), FinDuTraitement::ToutesAJour);
+    EXPECT_EQ(Lancer(), GetParam().fin);
     EXPECT_EQ(Lignes({"OpenDatabase"}), GetParam().ouvertes);
     // One Close per cycle, and the tear-down's.
     EXPECT_EQ(Lignes({"Close"}).size(), GetParam().ouvertes.size() + 1);
@@ -102,11 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasListe{"EmptyListOpensBaseEmpty", "", {"OpenDatabase TARMELDON "}},
         CasListe{"EmptyFirstEntryStillLetsTheNextRun", "\r\nB\r\n",
                  {"OpenDatabase TARMELDON ", "OpenDatabase TARMELDON B"}},
-        CasListe{"EmptyEntryAtPosition2EndsTheCycle", "A\r\n\r\nC\r\n", {"OpenDatabase TARMELDON A"}},
+        CasListe{"EmptyEntryAtPosition2EndsTheCycle", "A\r\n\r\nC\r\n", {"OpenDatabase TARMELDON A"},
+                 FinDuTraitement::AvecErreurs},
         CasListe{"EmptyEntryAtPosition3EndsTheCycle", "A\r\nB\r\n\r\nD\r\n",
+                 {"OpenDatabase TARMELDON A", "OpenDatabase TARMELDON B"}, FinDuTraitement::AvecErreurs},
+        CasListe{"EmptyLinesAtTheEndNameNoBase", "A\r\nB\r\n\r\n\r\n\r",
                  {"OpenDatabase TARMELDON A", "OpenDatabase TARMELDON B"}},
         CasListe{"ThirtyEntriesGiveThirtyCycles", Lignes30(30), Ouvertures30()},
-        CasListe{"NoThirtyFirstCycle", Lignes30(31), Ouvertures30()}),
+        CasListe{"ThirtyEntriesThenEmptyLines", Lignes30(30) + "\r\n\r\n", Ouvertures30()},
+        CasListe{"NoThirtyFirstCycle", Lignes30(31), Ouvertures30(), FinDuTraitement::AvecErreurs}),
     NomDuCas());
 
 // A component that cannot be created makes every component operation fail;

@@ -32,6 +32,7 @@ inline constexpr Erreur ERR_CREATION_OBJET{429};       // component activation f
 inline constexpr Erreur ERR_INDICE_HORS_LIMITES{9};
 inline constexpr Erreur ERR_INTERNE{51};             // a failure reported without a number
 inline constexpr Erreur ERR_LIGNE_TROP_LONGUE{6};    // a line beyond the length its file allows
+inline constexpr Erreur ERR_PARTAGE_OCCUPE{10};      // another run works on the share
 
 // Resume mode: the failure of this step is absorbed and the procedure goes on
 // with its next step. Writing it out keeps every absorbed failure visible.

@@ -57,6 +57,11 @@ class Systeme {
 public:
     virtual ~Systeme() = default;
 
+    // Reserves the share for this run until the program ends, so that only one
+    // run works on it at a time; ERR_PARTAGE_OCCUPE when another run holds it.
+    // Leaves nothing on the share, and a run that dies lets it go.
+    virtual Erreur ReserverPartage() = 0;
+
     // Files and folders.
     virtual Resultat<std::unique_ptr<FichierLecture>> OuvrirLecture(const std::string& chemin) = 0;
     // Opens for appending and closes again: creates an empty file when missing.

@@ -29,6 +29,19 @@ std::string LignesDe(const std::shared_ptr<dba::CDynArray>& liste) {
 }  // namespace
 
 void Frm_MAJ::TraitementMAJ() {
+    // One run at a time on a share: a second one ends before touching
+    // anything, the component included. A share that cannot be reserved for
+    // another reason (unreachable) is left to the steps that reach it.
+    if (const Erreur reservation = systeme_.ReserverPartage(); reservation == ERR_PARTAGE_OCCUPE) {
+        fenetres_.Message(GenreMessage::Critique, std::string(messages::PARTAGE_OCCUPE),
+                          std::string(messages::TITRE));
+        fenetres_.FermerFenetre();
+        fin_ = FinDuTraitement::PartageOccupe;
+        return;
+    } else {
+        absorbee(reservation);
+    }
+
     auto W_ListeMaj = NouveauDynArray();
     auto W_ListeNonMaj = NouveauDynArray();
     bool W_Erreur = false;

@@ -24,6 +24,7 @@ enum class FinDuTraitement {
     ToutesAJour,  // the summary reports every base updated
     AvecErreurs,  // the summary reports bases not updated
     Interrompu,  // login cancelled, fatal open, or no base folder
+    PartageOccupe,  // another run works on the share: nothing was touched
 };
 
 // The 30 base names, at positions 1 to 30.

@@ -3,6 +3,7 @@
 // it writes, a base list made to trick it.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +47,30 @@ TEST_F(ProgrammeAdverse, AnErrorStreamNobodyReadsDoesNotEndTheRunBeforeTheVersio
     EXPECT_EQ(LancerSansLecteur(programme_.string(), EnvironnementSansAffichage()), 0);
     for (const auto& base : NomsBases()) EXPECT_TRUE(AEnregistrement(base)) << base;
     EXPECT_EQ(Version(), std::string("\r\n") + VersionAvant);
+}
+
+// While another run holds the share, the program ends at once with its own
+// message and status: no base copied, the store and the version file as
+// they were.
+TEST_F(ProgrammeAdverse, ASecondRunOnTheShareEndsBeforeTouchingAnything) {
+    const auto magasinAvant = Lire(magasin_ / "MAGASIN.TXT");
+    const int racine = ::open(partage_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(racine, 0);
+    ASSERT_EQ(::flock(racine, LOCK_EX | LOCK_NB), 0);
+    const Issue issue = LancerSansOperateur();
+    ::close(racine);
+
+    EXPECT_EQ(issue.erreurs,
+              "Message TARMELDON [erreur]\n"
+              "Une mise à jour du serveur est déjà en cours sur ce partage.\n"
+              "Aucune base n'a été modifiée par ce lancement. Attendez la fin de la mise à jour en cours.\n");
+    EXPECT_EQ(issue.statut, 3);
+    for (const auto& base : NomsBases()) EXPECT_TRUE(RienCopie(base)) << base;
+    EXPECT_EQ(Lire(magasin_ / "MAGASIN.TXT"), magasinAvant);
+    EXPECT_EQ(Version(), VersionAvant);
+
+    // Once the other run has ended, the share is free again.
+    EXPECT_EQ(LancerSansOperateur().statut, 0);
 }
 
 }  // namespace

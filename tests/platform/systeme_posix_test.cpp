@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -246,6 +247,50 @@ TEST_F(Plateforme, ACommandStartsWithNoSignalBlocked) {
     ::sigprocmask(SIG_SETMASK, &avant, nullptr);
     ASSERT_TRUE(processus.ok());
     EXPECT_TRUE(AttendreFin(**processus, 10s));
+}
+
+// One run at a time on a share: the reservation is refused to any other
+// holder, leaves nothing on the share, and goes with the process that held
+// it, never with a command that process started.
+TEST_F(Plateforme, TheShareIsReservedForOneRunAtATime) {
+    dossier.Ecrire("partage/BASES.TXT", "A\r\n");
+    auto premier = std::make_unique<SystemePosix>(dossier.Natif("partage"), dossier.Natif("programme"));
+    ASSERT_EQ(premier->ReserverPartage(), Succes);
+    EXPECT_EQ(premier->ReserverPartage(), Succes);
+    EXPECT_EQ(systeme.ReserverPartage(), ERR_PARTAGE_OCCUPE);
+    std::vector<std::string> noms;
+    for (const auto& entree : fs::directory_iterator(dossier.Chemin() / "partage"))
+        noms.push_back(entree.path().filename().string());
+    EXPECT_EQ(noms, std::vector<std::string>{"BASES.TXT"});
+
+    auto commande = premier->Demarrer(Commande{{"/bin/sleep", "2"}});
+    ASSERT_TRUE(commande.ok());
+    premier.reset();
+    EXPECT_EQ(systeme.ReserverPartage(), Succes);
+
+    // A run that dies while it holds the share lets it go.
+    const pid_t enfant = ::fork();
+    if (enfant == 0) {
+        SystemePosix tue(dossier.Natif("partage"), "");
+        ::_exit(tue.ReserverPartage() == ERR_PARTAGE_OCCUPE ? 0 : 1);
+    }
+    int etat = 0;
+    ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+}
+
+TEST_F(Plateforme, ADeadHolderLeavesTheShareFree) {
+    const pid_t enfant = ::fork();
+    if (enfant == 0) {
+        SystemePosix tue(dossier.Natif("partage"), "");
+        if (tue.ReserverPartage() != Succes) ::_exit(1);
+        ::kill(::getpid(), SIGKILL);
+    }
+    int etat = 0;
+    ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+    ASSERT_TRUE(WIFSIGNALED(etat));
+    EXPECT_EQ(systeme.ReserverPartage(), Succes);
+    EXPECT_EQ(SystemePosix(dossier.Natif("absent"), "").ReserverPartage(), ERR_FICHIER_INTROUVABLE);
 }
 
 }  // namespace

@@ -178,5 +178,33 @@ INSTANTIATE_TEST_SUITE_P(
             FinDuTraitement::AvecErreurs}),
     NomDuCas());
 
+// A run started while another works on the same share ends at once: one
+// message, the window closed, and nothing else, no component call, no file.
+TEST_F(Traitement, AnotherRunOnTheShareEndsThisOneBeforeAnything) {
+    Bases("A\r\n");
+    posix::SystemePosix autreRun(dossier.Natif("partage"), dossier.Natif("programme"));
+    ASSERT_EQ(autreRun.ReserverPartage(), Succes);
+
+    EXPECT_EQ(Lancer(), FinDuTraitement::PartageOccupe);
+    EXPECT_EQ(journal.Lignes(),
+              (std::vector<std::string>{
+                  "critique [Message TARMELDON] Une mise à jour du serveur est déjà en cours sur ce partage.\r\n"
+                  "Aucune base n'a été modifiée par ce lancement. Attendez la fin de la mise à jour en cours.",
+                  "fermer"}));
+    EXPECT_EQ(Version(), std::nullopt);
+}
+
+// A share that cannot be reserved for another reason is left to the steps
+// that reach it.
+TEST_F(Traitement, AShareThatCannotBeReservedOtherwiseStillRuns) {
+    Bases("A\r\n");
+    struct SansReservation : SystemeEnveloppe {
+        using SystemeEnveloppe::SystemeEnveloppe;
+        Erreur ReserverPartage() override { return ERR_PERMISSION_REFUSEE; }
+    } sansReservation(systeme);
+    EXPECT_EQ(Lancer(sansReservation), FinDuTraitement::ToutesAJour);
+    EXPECT_EQ(Version(), "\r\n");
+}
+
 }  // namespace
 }  // namespace maj::test

@@ -11,6 +11,7 @@ class SystemeEnveloppe : public Systeme {
 public:
     explicit SystemeEnveloppe(Systeme& reel) : reel_(reel) {}
 
+    Erreur ReserverPartage() override { return reel_.ReserverPartage(); }
     Resultat<std::unique_ptr<FichierLecture>> OuvrirLecture(const std::string& chemin) override {
         return reel_.OuvrirLecture(chemin);
     }

@@ -24,6 +24,12 @@ public:
     bool ouvert() const { return fd_ >= 0; }
     // Closes now, reporting what close reports (a write may fail only there).
     [[nodiscard]] int Fermer();
+    // Gives the descriptor up to the caller, who closes it.
+    [[nodiscard]] int Liberer() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
     int fd_;

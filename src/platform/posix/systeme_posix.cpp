@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +79,21 @@ Resultat<std::string> SystemePosix::CheminNatif(const std::string& chemin) const
         return racinePartage_ + reste;
     }
     return natif;
+}
+
+// An advisory lock on the share root itself: no file to create or to leave
+// behind, and the system lets it go when the process ends, however it ends.
+// Close-on-exec, so that no command started by the run inherits it.
+Erreur SystemePosix::ReserverPartage() {
+    if (reservation_) return Succes;
+    Descripteur racine(::open(racinePartage_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!racine.ouvert()) return DepuisErrno(errno);
+    while (::flock(racine.fd(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return ERR_PARTAGE_OCCUPE;
+        if (errno != EINTR) return DepuisErrno(errno);
+    }
+    reservation_.emplace(racine.Liberer());
+    return Succes;
 }
 
 Resultat<std::unique_ptr<FichierLecture>> SystemePosix::OuvrirLecture(const std::string& chemin) {

@@ -3,8 +3,10 @@
 // of this machine, the share root; texts cross into the system through the
 // 8-bit code page, so that names and lines come back byte for byte.
 
+#include <optional>
 #include <string>
 
+#include "platform/posix/fichiers_natifs.h"
 #include "platform/systeme.h"
 
 namespace maj::posix {
@@ -15,6 +17,7 @@ public:
     // empty `dossierProgramme` means the system could not tell it.
     SystemePosix(std::string racinePartage, std::string dossierProgramme);
 
+    Erreur ReserverPartage() override;
     Resultat<std::unique_ptr<FichierLecture>> OuvrirLecture(const std::string& chemin) override;
     Erreur OuvrirAjoutEtFermer(const std::string& chemin) override;
     Erreur RemplacerContenu(const std::string& chemin, std::string_view octets) override;
@@ -40,6 +43,8 @@ public:
 private:
     std::string racinePartage_;
     std::string dossierProgramme_;
+    // The share root, open and locked while this run holds the share.
+    std::optional<Descripteur> reservation_;
 };
 
 // The folder holding the running program's executable (native path).

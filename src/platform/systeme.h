@@ -64,10 +64,12 @@ public:
 
     // Files and folders.
     virtual Resultat<std::unique_ptr<FichierLecture>> OuvrirLecture(const std::string& chemin) = 0;
-    // Opens for appending and closes again: creates an empty file when missing.
+    // Opens for appending and closes again: creates an empty file when nothing
+    // lies at the path (a dangling link is not followed to create its target).
     virtual Erreur OuvrirAjoutEtFermer(const std::string& chemin) = 0;
     // Replaces the whole content so that the file holds either its old or its
-    // new content, never anything in between.
+    // new content, never anything in between. A link is followed and the file
+    // it names replaced; a dangling link fails and is left as it is.
     virtual Erreur RemplacerContenu(const std::string& chemin, std::string_view octets) = 0;
     virtual Resultat<NatureChemin> Examiner(const std::string& chemin) = 0;
     virtual Erreur CreerDossier(const std::string& chemin) = 0;

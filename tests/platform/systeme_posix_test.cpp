@@ -159,6 +159,46 @@ TEST_F(Plateforme, AFailedReplacementLeavesNothingBehind) {
     EXPECT_EQ(Contenu(dossier.Chemin() / "partage"), std::vector<std::string>{"OCCUPE"});
 }
 
+// A link is followed to the file it names, which is replaced whole; a
+// dangling link stays as it is and nothing appears where it points.
+TEST_F(Plateforme, ALinkedFileIsReplacedThroughItsLinkAndADanglingLinkLeftAlone) {
+    dossier.Ecrire("ailleurs/V.TXT", "ancien");
+    fs::create_symlink(dossier.Chemin() / "ailleurs/V.TXT", dossier.Chemin() / "partage/V.TXT");
+    EXPECT_EQ(systeme.RemplacerContenu(Partage("V.TXT"), "nouveau"), Succes);
+    EXPECT_TRUE(fs::is_symlink(dossier.Chemin() / "partage/V.TXT"));
+    EXPECT_EQ(dossier.Lire("ailleurs/V.TXT"), "nouveau");
+    EXPECT_EQ(Contenu(dossier.Chemin() / "ailleurs"), std::vector<std::string>{"V.TXT"});
+    EXPECT_EQ(Contenu(dossier.Chemin() / "partage"), std::vector<std::string>{"V.TXT"});
+
+    fs::create_symlink(dossier.Chemin() / "ailleurs/ABSENT.TXT", dossier.Chemin() / "partage/PENDANT.TXT");
+    EXPECT_EQ(systeme.OuvrirAjoutEtFermer(Partage("PENDANT.TXT")), ERR_ACCES_CHEMIN);
+    EXPECT_EQ(systeme.RemplacerContenu(Partage("PENDANT.TXT"), "nouveau"), ERR_FICHIER_INTROUVABLE);
+    EXPECT_TRUE(fs::is_symlink(dossier.Chemin() / "partage/PENDANT.TXT"));
+    EXPECT_EQ(Contenu(dossier.Chemin() / "ailleurs"), std::vector<std::string>{"V.TXT"});
+}
+
+// The temporary files that killed rewrites of a file left beside it are
+// removed by its next rewrite, and nothing else is.
+TEST_F(Plateforme, ARewriteRemovesTheTemporaryFilesEarlierRewritesOfItLeft) {
+    dossier.Ecrire("partage/V.TXT", "ancien");
+    const std::vector<std::string> autres{"AUTRE.TXT.majserveur-a1B2c3.tmp", "V.TXT.123456", "V.TXT.majserveur-a1B2c.tmp",
+                                          "V.TXT.majserveur-a1B2c3.tmp.bak", "V.TXT.majserveur-a1_2c3.tmp",
+                                          "xV.TXT.majserveur-a1B2c3.tmp"};
+    for (const auto& nom : autres) dossier.Ecrire("partage/" + nom, "garde");
+    for (const auto& nom : {"V.TXT.majserveur-a1B2c3.tmp", "V.TXT.majserveur-ZZZZZZ.tmp"})
+        dossier.Ecrire(std::string("partage/") + nom, std::string(1000, 'x'));
+    dossier.CreerDossier("partage/V.TXT.majserveur-dossie.tmp");
+
+    EXPECT_EQ(systeme.RemplacerContenu(Partage("V.TXT"), "nouveau"), Succes);
+
+    auto attendu = autres;
+    attendu.push_back("V.TXT");
+    attendu.push_back("V.TXT.majserveur-dossie.tmp");
+    std::sort(attendu.begin(), attendu.end());
+    EXPECT_EQ(Contenu(dossier.Chemin() / "partage"), attendu);
+    for (const auto& nom : autres) EXPECT_EQ(dossier.Lire("partage/" + nom), "garde");
+}
+
 TEST_F(Plateforme, PathsAreExaminedAndFoldersCreated) {
     dossier.Ecrire("partage/F.TXT", "");
     EXPECT_EQ(systeme.Examiner(Partage("F.TXT")).valeur_ou(NatureChemin::Absent), NatureChemin::Fichier);

@@ -51,9 +51,16 @@ int LireTout(const std::string& chemin, std::size_t maximum, std::string& octets
     }
 }
 
-int RemplacerFichier(const std::string& chemin, std::string_view octets, mode_t modeSiNouveau) {
-    std::string modele = chemin + ".XXXXXX";
-    Descripteur temporaire(::mkostemp(modele.data(), O_CLOEXEC));
+namespace {
+
+constexpr std::string_view MarqueTemporaire = ".majserveur-";
+constexpr std::string_view SuffixeTemporaire = ".tmp";
+constexpr std::size_t LongueurAleatoire = 6;  // the XXXXXX of the model
+
+// `modele` ends with XXXXXX then `longueurSuffixe` bytes.
+int Remplacer(const std::string& chemin, std::string_view octets, mode_t modeSiNouveau, std::string modele,
+              int longueurSuffixe) {
+    Descripteur temporaire(::mkostemps(modele.data(), longueurSuffixe, O_CLOEXEC));
     if (!temporaire.ouvert()) return errno;
 
     struct stat ancien{};
@@ -83,6 +90,54 @@ int RemplacerFichier(const std::string& chemin, std::string_view octets, mode_t 
     Descripteur dossier(::open(DossierParent(chemin).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dossier.ouvert()) static_cast<void>(::fsync(dossier.fd()));
     return 0;
+}
+
+bool EstAleatoire(std::string_view texte) {
+    if (texte.size() != LongueurAleatoire) return false;
+    for (const char c : texte)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// Removes the temporary files that rewrites of `chemin` left behind, and only
+// those: regular files named exactly as Remplacer names them.
+void RetirerTemporairesLaisses(const std::string& chemin) {
+    const std::string dossier = DossierParent(chemin);
+    const std::string prefixe = chemin.substr(chemin.find_last_of('/') + 1) + std::string(MarqueTemporaire);
+    DIR* flux = ::opendir(dossier.c_str());
+    if (flux == nullptr) return;  // the replacement fails or succeeds on its own
+    while (const dirent* entree = ::readdir(flux)) {
+        const std::string_view nom = entree->d_name;
+        if (!nom.starts_with(prefixe) || !nom.ends_with(SuffixeTemporaire)) continue;
+        const std::string_view milieu =
+            nom.substr(prefixe.size(), nom.size() - prefixe.size() - SuffixeTemporaire.size());
+        struct stat etat{};
+        if (EstAleatoire(milieu) && ::fstatat(::dirfd(flux), entree->d_name, &etat, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(etat.st_mode))
+            static_cast<void>(::unlinkat(::dirfd(flux), entree->d_name, 0));  // absorbed: tried again next time
+    }
+    ::closedir(flux);
+}
+
+}  // namespace
+
+int RemplacerFichier(const std::string& chemin, std::string_view octets, mode_t modeSiNouveau) {
+    return Remplacer(chemin, octets, modeSiNouveau, chemin + ".XXXXXX", 0);
+}
+
+int RemplacerFichierDuProgramme(const std::string& chemin, std::string_view octets, mode_t modeSiNouveau) {
+    std::string cible = chemin;
+    struct stat etat{};
+    if (::lstat(chemin.c_str(), &etat) == 0 && S_ISLNK(etat.st_mode)) {
+        char* resolu = ::realpath(chemin.c_str(), nullptr);
+        if (resolu == nullptr) return errno;
+        cible = resolu;
+        std::free(resolu);
+    }
+    RetirerTemporairesLaisses(cible);
+    return Remplacer(cible, octets, modeSiNouveau,
+                     cible + std::string(MarqueTemporaire) + "XXXXXX" + std::string(SuffixeTemporaire),
+                     static_cast<int>(SuffixeTemporaire.size()));
 }
 
 int FichiersReguliers(const std::string& dossier, std::vector<std::string>& noms) {

@@ -49,6 +49,15 @@ private:
 // `modeSiNouveau` less the process's umask.
 [[nodiscard]] int RemplacerFichier(const std::string& chemin, std::string_view octets, mode_t modeSiNouveau);
 
+// RemplacerFichier for a file that only this program rewrites: the temporary
+// file is named "NAME.majserveur-XXXXXX.tmp", a name no other file is given,
+// and those left beside the file by a rewrite that was killed are removed
+// first. Only the holder of the share calls it, so no other rewrite is under
+// way. A link is followed: the file it names is replaced (a dangling link
+// fails with ENOENT and stays as it is).
+[[nodiscard]] int RemplacerFichierDuProgramme(const std::string& chemin, std::string_view octets,
+                                              mode_t modeSiNouveau);
+
 // The names of the regular files lying directly in `dossier` (a link counts
 // as what it names), in the folder's own order.
 [[nodiscard]] int FichiersReguliers(const std::string& dossier, std::vector<std::string>& noms);

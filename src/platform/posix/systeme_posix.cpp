@@ -113,8 +113,12 @@ Resultat<std::unique_ptr<FichierLecture>> SystemePosix::OuvrirLecture(const std:
 Erreur SystemePosix::OuvrirAjoutEtFermer(const std::string& chemin) {
     auto natif = CheminNatif(chemin);
     if (!natif.ok()) return natif.erreur();
-    // A pipe without a reader fails at once rather than blocking.
-    const int fd = ::open(natif->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    // A pipe without a reader fails at once rather than blocking. A file is
+    // created only where nothing lies: a dangling link is not followed to
+    // create the file it names, wherever that is.
+    int fd = ::open(natif->c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        fd = ::open(natif->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return DepuisErrno(errno);
     const int fermeture = Descripteur(fd).Fermer();
     return fermeture == 0 ? Succes : DepuisErrno(fermeture);
@@ -123,7 +127,7 @@ Erreur SystemePosix::OuvrirAjoutEtFermer(const std::string& chemin) {
 Erreur SystemePosix::RemplacerContenu(const std::string& chemin, std::string_view octets) {
     auto natif = CheminNatif(chemin);
     if (!natif.ok()) return natif.erreur();
-    const int erreur = RemplacerFichier(*natif, octets, 0666);
+    const int erreur = RemplacerFichierDuProgramme(*natif, octets, 0666);
     return erreur == 0 ? Succes : DepuisErrno(erreur);
 }
 

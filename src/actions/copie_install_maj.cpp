@@ -1,9 +1,10 @@
 // Copies the update's files, from the folder "INSTALLMAJ" beside the program,
-// into the folder "INSTALLMAJ" of the current base: one command per file, run
-// and awaited one after another. Stop mode: a missing source folder, a missing
-// folder listing object or a command that cannot be started ends the copy. A
-// copy that fails inside its command shows up only through the completion
-// marker.
+// into the folder "INSTALLMAJ" of the current base: one copy per file, started
+// by the platform (a copy command, or a copy of its own) and awaited by the
+// command runner's wait, one after another. Stop mode: a missing source
+// folder, a missing folder listing object or a copy that cannot be started
+// ends the copy. A copy that fails once started shows up only through the
+// completion marker.
 
 #include "ui/frm_maj.h"
 
@@ -20,7 +21,9 @@ Erreur Frm_MAJ::CopieInstallMAJ(const std::string& W_CheminBase) {
 
     const std::string destination = systeme_.Joindre(W_CheminBase, constantes::DOSSIER_INSTALLMAJ);
     for (const std::string& fichier : *fichiers) {
-        if (Erreur e = ShellAndWait(systeme_.CommandeCopie(fichier, destination))) return e;
+        auto copie = systeme_.DemarrerCopie(fichier, destination);
+        if (!copie.ok()) return copie.erreur();
+        if (Erreur e = AttendreFin(**copie)) return e;
     }
     return Succes;
 }

@@ -83,9 +83,13 @@ public:
 
     // Processes. Starting fails at once when the program cannot be started.
     virtual Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) = 0;
-    // The command that copies one file into a folder, overwriting without a
-    // question and failing (not asking) when the folder is missing.
-    virtual Commande CommandeCopie(const std::string& fichier, const std::string& dossier) const = 0;
+    // Starts copying one file into a folder, awaited as a started command is.
+    // The copy replaces what lies at the file's name there without a question,
+    // never writes through it, and leaves the previous file whole when it
+    // fails; it fails (not asks) when the folder is missing. Its own outcome
+    // is not reported: starting fails only when the copy cannot be started.
+    virtual Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
+                                                                   const std::string& dossier) = 0;
 
     // The user running the program.
     virtual Resultat<std::string> NomUtilisateur() = 0;

@@ -84,6 +84,8 @@ private:
     Resultat<std::shared_ptr<dba::CDynArray>> DemanderQui();
     void RafraichirVersion();
     void TerminerTot(std::string_view message);
+    // The runner's wait: until the started command (or copy) has ended.
+    Erreur AttendreFin(ProcessusLance& processus);
 
     std::shared_ptr<dba::CDynArray> NouveauDynArray();
 

@@ -73,5 +73,24 @@ TEST_F(ProgrammeAdverse, ASecondRunOnTheShareEndsBeforeTouchingAnything) {
     EXPECT_EQ(LancerSansOperateur().statut, 0);
 }
 
+// A pipe and a link named like files of the package in a base's folder: the
+// copy replaces them, the base is updated, and nothing outside it is written.
+TEST_F(ProgrammeAdverse, APipeAndALinkInABaseFolderAreReplacedByTheCopy) {
+    const fs::path installation = DossierBase("BASE2") / "INSTALLMAJ";
+    ASSERT_EQ(::mkfifo((installation / "MAJ733.SQL").c_str(), 0644), 0);
+    const fs::path dehors = fs::path(MAJ_E2E_TERRAIN) / "dehors.dat";
+    Ecrire(dehors, "hors de la base");
+    fs::create_symlink(dehors, installation / "TARIFS.DAT");
+
+    const Issue issue = Lancer({programme_.string()}, "", EnvironnementSansAffichage(), std::chrono::seconds(60));
+
+    EXPECT_FALSE(issue.delaiDepasse);
+    EXPECT_EQ(issue.statut, 0) << issue.erreurs;
+    EXPECT_TRUE(PaquetCopie("BASE2"));
+    EXPECT_TRUE(AEnregistrement("BASE2"));
+    EXPECT_FALSE(fs::is_symlink(installation / "TARIFS.DAT"));
+    EXPECT_EQ(Lire(dehors), "hors de la base");
+}
+
 }  // namespace
 }  // namespace maj::test

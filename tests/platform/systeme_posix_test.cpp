@@ -333,5 +333,32 @@ TEST_F(Plateforme, ADeadHolderLeavesTheShareFree) {
     EXPECT_EQ(SystemePosix(dossier.Natif("absent"), "").ReserverPartage(), ERR_FICHIER_INTROUVABLE);
 }
 
+// A large file is copied a block at a time, each wait copying no more than
+// its delay allows, so that the windows are served between waits; the file
+// appears under its name complete, never before.
+TEST_F(Plateforme, ALargeCopyGoesABlockAtATimeAndAppearsWhole) {
+    const std::string contenu(3 * (1 << 20) + 5, 'g');
+    dossier.Ecrire("source/GROS.DAT", contenu);
+    dossier.CreerDossier("base");
+    auto copie = systeme.DemarrerCopie(dossier.Natif("source/GROS.DAT"), dossier.Natif("base"));
+    ASSERT_TRUE(copie.ok());
+    int attentes = 0;
+    while (!(*copie)->EstTermine().valeur_ou(true)) {
+        EXPECT_FALSE(fs::exists(dossier.Chemin() / "base/GROS.DAT"));
+        ASSERT_EQ((*copie)->Attendre(0ms), Succes);
+        ++attentes;
+        ASSERT_LT(attentes, 100);
+    }
+    EXPECT_EQ(attentes, 5);  // four blocks, then the file put in place
+    EXPECT_EQ(dossier.Lire("base/GROS.DAT"), contenu);
+    EXPECT_EQ(Contenu(dossier.Chemin() / "base"), std::vector<std::string>{"GROS.DAT"});
+
+    // A long enough wait copies the whole file at once.
+    auto enUneFois = systeme.DemarrerCopie(dossier.Natif("source/GROS.DAT"), dossier.Natif("base"));
+    ASSERT_TRUE(enUneFois.ok());
+    ASSERT_EQ((*enUneFois)->Attendre(10s), Succes);
+    EXPECT_EQ((*enUneFois)->EstTermine().valeur_ou(false), true);
+}
+
 }  // namespace
 }  // namespace maj::posix

@@ -30,8 +30,9 @@ public:
     Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override {
         return reel_.Demarrer(commande);
     }
-    Commande CommandeCopie(const std::string& fichier, const std::string& dossier) const override {
-        return reel_.CommandeCopie(fichier, dossier);
+    Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
+                                                           const std::string& dossier) override {
+        return reel_.DemarrerCopie(fichier, dossier);
     }
     Resultat<std::string> NomUtilisateur() override { return reel_.NomUtilisateur(); }
     Resultat<std::string> DossierProgramme() const override { return reel_.DossierProgramme(); }

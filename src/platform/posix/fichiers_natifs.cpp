@@ -57,41 +57,6 @@ constexpr std::string_view MarqueTemporaire = ".majserveur-";
 constexpr std::string_view SuffixeTemporaire = ".tmp";
 constexpr std::size_t LongueurAleatoire = 6;  // the XXXXXX of the model
 
-// `modele` ends with XXXXXX then `longueurSuffixe` bytes.
-int Remplacer(const std::string& chemin, std::string_view octets, mode_t modeSiNouveau, std::string modele,
-              int longueurSuffixe) {
-    Descripteur temporaire(::mkostemps(modele.data(), longueurSuffixe, O_CLOEXEC));
-    if (!temporaire.ouvert()) return errno;
-
-    struct stat ancien{};
-    mode_t mode = modeSiNouveau;
-    if (::stat(chemin.c_str(), &ancien) == 0) {
-        mode = ancien.st_mode & 07777;
-        // Absorbed when refused: the file then belongs to the user running the program.
-        if (ancien.st_uid != ::geteuid() || ancien.st_gid != ::getegid())
-            static_cast<void>(::fchown(temporaire.fd(), ancien.st_uid, ancien.st_gid));
-    } else {
-        const mode_t masque = ::umask(0);
-        ::umask(masque);
-        mode &= ~masque;
-    }
-
-    int erreur = ::fchmod(temporaire.fd(), mode) == 0 ? 0 : errno;
-    if (erreur == 0) erreur = EcrireTout(temporaire.fd(), octets);
-    if (erreur == 0 && ::fsync(temporaire.fd()) != 0) erreur = errno;
-    if (const int fermeture = temporaire.Fermer(); erreur == 0) erreur = fermeture;
-    if (erreur == 0 && ::rename(modele.c_str(), chemin.c_str()) != 0) erreur = errno;
-    if (erreur != 0) {
-        ::unlink(modele.c_str());
-        return erreur;
-    }
-    // The rename itself lasts once the folder is on disk. Absorbed when that
-    // flush fails: the new content is in place all the same.
-    Descripteur dossier(::open(DossierParent(chemin).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dossier.ouvert()) static_cast<void>(::fsync(dossier.fd()));
-    return 0;
-}
-
 bool EstAleatoire(std::string_view texte) {
     if (texte.size() != LongueurAleatoire) return false;
     for (const char c : texte)
@@ -99,8 +64,8 @@ bool EstAleatoire(std::string_view texte) {
     return true;
 }
 
-// Removes the temporary files that rewrites of `chemin` left behind, and only
-// those: regular files named exactly as Remplacer names them.
+// Removes the temporary files that replacements of `chemin` left behind, and
+// only those: regular files named exactly as the program names them.
 void RetirerTemporairesLaisses(const std::string& chemin) {
     const std::string dossier = DossierParent(chemin);
     const std::string prefixe = chemin.substr(chemin.find_last_of('/') + 1) + std::string(MarqueTemporaire);
@@ -119,25 +84,89 @@ void RetirerTemporairesLaisses(const std::string& chemin) {
     ::closedir(flux);
 }
 
+int Remplacer(Remplacement& remplacement, const std::string& chemin, NomTemporaire nom, const struct stat* ancien,
+              mode_t modeSiNouveau, std::string_view octets) {
+    int erreur = remplacement.Commencer(chemin, nom, ancien, modeSiNouveau);
+    if (erreur == 0) erreur = EcrireTout(remplacement.fd(), octets);
+    if (erreur == 0) erreur = remplacement.Poser(true);
+    return erreur;
+}
+
 }  // namespace
 
+Remplacement::~Remplacement() {
+    if (fd_) fd_.reset();
+    if (!temporaire_.empty()) ::unlink(temporaire_.c_str());
+}
+
+int Remplacement::Commencer(const std::string& chemin, NomTemporaire nom, const struct stat* ancien,
+                            mode_t modeSiNouveau) {
+    chemin_ = chemin;
+    std::string modele = chemin;
+    int longueurSuffixe = 0;
+    if (nom == NomTemporaire::DuProgramme) {
+        RetirerTemporairesLaisses(chemin);
+        modele.append(MarqueTemporaire).append("XXXXXX").append(SuffixeTemporaire);
+        longueurSuffixe = static_cast<int>(SuffixeTemporaire.size());
+    } else {
+        modele.append(".XXXXXX");
+    }
+    const int fd = ::mkostemps(modele.data(), longueurSuffixe, O_CLOEXEC);
+    if (fd < 0) return errno;
+    fd_.emplace(fd);
+    temporaire_ = std::move(modele);
+
+    mode_t mode = modeSiNouveau;
+    if (ancien != nullptr) {
+        mode = ancien->st_mode & 07777;
+        // Absorbed when refused: the file then belongs to the user running the program.
+        if (ancien->st_uid != ::geteuid() || ancien->st_gid != ::getegid())
+            static_cast<void>(::fchown(fd, ancien->st_uid, ancien->st_gid));
+    } else {
+        const mode_t masque = ::umask(0);
+        ::umask(masque);
+        mode &= ~masque;
+    }
+    return ::fchmod(fd, mode) == 0 ? 0 : errno;
+}
+
+int Remplacement::Poser(bool durable) {
+    int erreur = 0;
+    if (durable && ::fsync(fd_->fd()) != 0) erreur = errno;
+    if (const int fermeture = fd_->Fermer(); erreur == 0) erreur = fermeture;
+    fd_.reset();
+    if (erreur != 0) return erreur;
+    if (::rename(temporaire_.c_str(), chemin_.c_str()) != 0) return errno;
+    temporaire_.clear();
+    if (durable) {
+        // The rename itself lasts once the folder is on disk. Absorbed when
+        // that flush fails: the new content is in place all the same.
+        Descripteur dossier(::open(DossierParent(chemin_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dossier.ouvert()) static_cast<void>(::fsync(dossier.fd()));
+    }
+    return 0;
+}
+
 int RemplacerFichier(const std::string& chemin, std::string_view octets, mode_t modeSiNouveau) {
-    return Remplacer(chemin, octets, modeSiNouveau, chemin + ".XXXXXX", 0);
+    struct stat ancien{};
+    const bool existe = ::stat(chemin.c_str(), &ancien) == 0;
+    Remplacement remplacement;
+    return Remplacer(remplacement, chemin, NomTemporaire::Anonyme, existe ? &ancien : nullptr, modeSiNouveau, octets);
 }
 
 int RemplacerFichierDuProgramme(const std::string& chemin, std::string_view octets, mode_t modeSiNouveau) {
     std::string cible = chemin;
-    struct stat etat{};
-    if (::lstat(chemin.c_str(), &etat) == 0 && S_ISLNK(etat.st_mode)) {
+    struct stat ancien{};
+    if (::lstat(chemin.c_str(), &ancien) == 0 && S_ISLNK(ancien.st_mode)) {
         char* resolu = ::realpath(chemin.c_str(), nullptr);
         if (resolu == nullptr) return errno;
         cible = resolu;
         std::free(resolu);
     }
-    RetirerTemporairesLaisses(cible);
-    return Remplacer(cible, octets, modeSiNouveau,
-                     cible + std::string(MarqueTemporaire) + "XXXXXX" + std::string(SuffixeTemporaire),
-                     static_cast<int>(SuffixeTemporaire.size()));
+    const bool existe = ::stat(cible.c_str(), &ancien) == 0;
+    Remplacement remplacement;
+    return Remplacer(remplacement, cible, NomTemporaire::DuProgramme, existe ? &ancien : nullptr, modeSiNouveau,
+                     octets);
 }
 
 int FichiersReguliers(const std::string& dossier, std::vector<std::string>& noms) {

@@ -162,17 +162,6 @@ Resultat<std::string> SystemePosix::VersCodePage(std::string_view texte) const {
     return Encoder1252(texte);
 }
 
-// Each file is copied by the system's copy command, run through the runner,
-// rather than inside the program: the windows are served while a large file
-// copies, and a small file costs what a loop of cp costs (about 1.5 ms; a copy
-// inside the program would save that millisecond a file and freeze the windows
-// for the length of each copy).
-Commande SystemePosix::CommandeCopie(const std::string& fichier, const std::string& dossier) const {
-    // The trailing "/" makes the copy fail, rather than create a file, when
-    // the folder is missing.
-    return Commande{{"/bin/cp", "-f", "--", fichier, dossier + "/"}};
-}
-
 Resultat<std::string> SystemePosix::NomUtilisateur() {
     long taille = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> tampon(taille > 0 ? static_cast<std::size_t>(taille) : 16384);

@@ -30,7 +30,8 @@ public:
     Resultat<std::string> VersCodePage(std::string_view texte) const override;
 
     Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override;
-    Commande CommandeCopie(const std::string& fichier, const std::string& dossier) const override;
+    Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
+                                                           const std::string& dossier) override;
 
     Resultat<std::string> NomUtilisateur() override;
     Resultat<std::string> DossierProgramme() const override;

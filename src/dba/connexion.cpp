@@ -2,13 +2,14 @@
 // run, re-created after every base and on each pass of the login retry, torn
 // down at every end of the run. All three operations run in resume mode.
 
+#include "commun/secret.h"
 #include "ui/frm_maj.h"
 
 namespace maj {
 
 Erreur Frm_MAJ::Initialisation() {
     variable_.G_Utilisateur = std::string(constantes::UTILISATEUR_DEFAUT);
-    variable_.G_MotPasse = std::string(constantes::MOT_PASSE_DEFAUT);
+    RemplacerSecret(variable_.G_MotPasse, std::string(constantes::MOT_PASSE_DEFAUT));
     return Initialisation2();
 }
 
@@ -25,6 +26,8 @@ Erreur Frm_MAJ::Initialisation2() {
 }
 
 Erreur Frm_MAJ::Desinitialisation() {
+    // No connection follows: the password has been passed on for the last time.
+    Oublier(variable_.G_MotPasse);
     W_Params.reset();
     W_Resultat.reset();
     MyDatabase.reset();

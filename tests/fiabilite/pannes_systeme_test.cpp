@@ -10,7 +10,7 @@
 #include <set>
 
 #include "fiabilite/systeme_pannes.h"
-#include "run/banc_traitement.h"
+#include "fiabilite/banc_paquet.h"
 #include "run/messages.h"
 
 namespace maj::test {
@@ -31,9 +31,7 @@ struct CasSysteme {
     enum class Depart { Complet, SansDossierVersion, SansFichierVersion } depart = Depart::Complet;
 };
 
-const std::string ListeBases = "A\r\nB\r\nC\r\n";
 const std::string VersionAvant = "V1\r\nV2";
-const std::string AncienneMaj = "ancienne mise à jour\r\n";
 const std::vector<std::string> Toutes{"A", "B", "C"};
 constexpr auto Maj = FinDuTraitement::ToutesAJour;
 constexpr auto Erreurs = FinDuTraitement::AvecErreurs;
@@ -57,16 +55,17 @@ const std::vector<CasSysteme> Cas{
     {"VersionSansLongueur", P(O::Longueur, "VERSION.txt"), Maj, Toutes, {}, EtatVersion::Inchangee},
     {"VersionLueJusquAuDebut", P(O::Lire, "VERSION.txt", 1), Maj, Toutes, {}, EtatVersion::Inchangee},
     {"VersionLueEnPartie", P(O::Lire, "VERSION.txt", 2), Maj, Toutes, {}, EtatVersion::Inchangee},
-    {"VersionLueJusquALaFin", P(O::Lire, "VERSION.txt", 4), Maj, Toutes, {}, EtatVersion::Inchangee},
+    {"VersionLueJusquALaFin", P(O::Lire, "VERSION.txt", 3), Maj, Toutes, {}, EtatVersion::Inchangee},
     {"VersionNonCreee", P(O::OuvrirAjoutEtFermer, "VERSION.txt"), Maj, Toutes, {}, EtatVersion::Absente,
      CasSysteme::Depart::SansFichierVersion},
     {"VersionNonRemplacee", P(O::RemplacerContenu, "VERSION.txt"), Maj, Toutes, {}, EtatVersion::Inchangee},
     {"SansListeur", P(O::CreerListeur, ""), Erreurs, Toutes, {"A", "B", "C"}, EtatVersion::Rafraichie},
     {"PaquetNonListePourB", P(O::FichiersDuDossier, "INSTALLMAJ", 2), Erreurs, Toutes, {"B"},
      EtatVersion::Rafraichie},
-    {"PremiereCopieNonLancee", P(O::Demarrer, "", 1), Erreurs, Toutes, {"A"}, EtatVersion::Rafraichie},
-    {"DerniereCopieNonLancee", P(O::Demarrer, "", 6), Erreurs, Toutes, {"C"}, EtatVersion::Rafraichie},
-    {"AucuneCopieLancee", P(O::Demarrer, ""), Erreurs, Toutes, {"A", "B", "C"}, EtatVersion::Rafraichie},
+    {"PremiereCopieNonLancee", P(O::DemarrerCopie, "", 1), Erreurs, Toutes, {"A"}, EtatVersion::Rafraichie},
+    {"DerniereCopieNonLancee", P(O::DemarrerCopie, "", 6), Erreurs, Toutes, {"C"}, EtatVersion::Rafraichie},
+    {"AucuneCopieLancee", P(O::DemarrerCopie, ""), Erreurs, Toutes, {"A", "B", "C"}, EtatVersion::Rafraichie},
+    {"PartageNonReserve", P(O::ReserverPartage, ""), Maj, Toutes, {}, EtatVersion::Rafraichie},
     {"DossierDuProgrammeInconnu", P(O::DossierProgramme, ""), Erreurs, Toutes, {"A", "B", "C"},
      EtatVersion::Rafraichie},
 };
@@ -93,35 +92,10 @@ std::string NomCas(const ::testing::TestParamInfo<CasEtErreur>& info) {
     return std::string(info.param.cas.nom) + "_" + numero;
 }
 
-class PannesSysteme : public BancTraitement, public ::testing::WithParamInterface<CasEtErreur> {
+class PannesSysteme : public BancPaquet, public ::testing::WithParamInterface<CasEtErreur> {
 protected:
-    PannesSysteme() {
-        dossier.Ecrire("programme/INSTALLMAJ/MANIFESTE.TXT", "numero=733\r\n");
-        dossier.Ecrire("programme/INSTALLMAJ/MAJ.SQL", "nouvelle mise à jour\r\n");
-        for (const auto& base : Toutes) dossier.Ecrire("clients/" + base + "/INSTALLMAJ/MAJ.SQL", AncienneMaj);
-        composant.qui = [this](const std::string& base, int) {
-            return base.empty() ? std::string() : dossier.Natif("clients/" + base);
-        };
-        // The server writes the marker only when the whole package lies in
-        // the base's folder, as the component does.
-        composant.execution = [this](const std::string& base, const std::vector<std::string>& champs) {
-            if (champs.size() != 2 || champs[1].rfind("LANCEMAJCD ", 0) != 0) return Succes;
-            for (const char* nom : {"MANIFESTE.TXT", "MAJ.SQL"})
-                if (dossier.Lire("clients/" + base + "/INSTALLMAJ/" + nom) !=
-                    dossier.Lire(std::string("programme/INSTALLMAJ/") + nom))
-                    return Erreur{0x80040106};
-            marquees_.insert(base);
-            return Succes;
-        };
-        composant.lectureMarqueur = [this](const std::string& base) {
-            return marquees_.count(base) ? Succes : dba::DBA_E_RECORD_MISSING;
-        };
-        // A base the server cannot place is not placed by the operator either.
-        operateur.reponsesSaisie.push_back("");
-        operateur.noterEvenements = false;
-    }
-
-    std::set<std::string> marquees_;
+    // A base the server cannot place is not placed by the operator either.
+    PannesSysteme() { operateur.reponsesSaisie.push_back(""); }
 };
 
 TEST_P(PannesSysteme, TheRunEndsAsPrescribedAndNoFileLosesAByte) {
@@ -141,35 +115,19 @@ TEST_P(PannesSysteme, TheRunEndsAsPrescribedAndNoFileLosesAByte) {
     if (cas.fin == Interrompu) {
         EXPECT_EQ(messages[0], "critique [Message TARMELDON] " + std::string(messages::CHEMIN_ABSENT));
     } else {
-        // Updated lines stand at their base's position, up to the last updated one.
-        std::string maj, nonMaj, enAttente;
-        for (const auto& base : cas.traitees) {
-            if (cas.nonMaj.count(base)) {
-                enAttente += "\r\n";
-                nonMaj += messages::LigneNonMaj(base) + "\r\n";
-            } else {
-                maj += enAttente + messages::LigneMaj(base) + "\r\n";
-                enAttente.clear();
-            }
-        }
-        EXPECT_EQ(messages[0], cas.nonMaj.empty()
-                                   ? "information [Message TARMELDON] " + std::string(messages::SUCCES) +
-                                         "\r\n\r\n" + maj
-                                   : "critique [Message TARMELDON] " + std::string(messages::ERREURS) +
-                                         "\r\n\r\n" + maj + "\r\n" + nonMaj + "\r\n" +
-                                         std::string(messages::CONTACTER));
+        EXPECT_EQ(messages[0], Synthese(cas.traitees, cas.nonMaj));
     }
     EXPECT_EQ(journal.Lignes().back(), "fermer");
 
     // Nothing that existed lost a byte.
     EXPECT_EQ(dossier.Lire("partage/BASES.TXT"), ListeBases);
-    EXPECT_EQ(dossier.Lire("programme/INSTALLMAJ/MAJ.SQL"), "nouvelle mise à jour\r\n");
+    EXPECT_EQ(dossier.Lire("programme/INSTALLMAJ/MAJ.SQL"), std::string(NouvelleMaj));
     for (const auto& base : Toutes) {
-        const auto copie = dossier.Lire("clients/" + base + "/INSTALLMAJ/MAJ.SQL");
+        const auto copie = dossier.Lire(Relatif(base, "MAJ.SQL"));
         if (marquees_.count(base)) {
-            EXPECT_EQ(copie, "nouvelle mise à jour\r\n") << base;
+            EXPECT_EQ(copie, std::string(NouvelleMaj)) << base;
         } else {
-            EXPECT_TRUE(copie == AncienneMaj || copie == "nouvelle mise à jour\r\n") << base;
+            EXPECT_TRUE(copie == std::string(AncienneMaj) || copie == std::string(NouvelleMaj)) << base;
         }
     }
     switch (cas.version) {
@@ -182,6 +140,22 @@ TEST_P(PannesSysteme, TheRunEndsAsPrescribedAndNoFileLosesAByte) {
         for (const auto& entree : fs::directory_iterator(dossier.Chemin() / "partage/TARMELDON"))
             EXPECT_EQ(entree.path().filename(), "VERSION.txt");
     }
+}
+
+// Another run holds the share: this one ends at once with its own message,
+// having touched nothing.
+TEST_F(PannesSysteme, AShareHeldByAnotherRunIsLeftAsItWas) {
+    Bases(ListeBases);
+    EcrireVersion(VersionAvant);
+    PanneSysteme occupe = P(O::ReserverPartage, "");
+    occupe.erreur = ERR_PARTAGE_OCCUPE;
+    SystemeAPannes partageOccupe(systeme, occupe);
+    EXPECT_EQ(Lancer(partageOccupe), FinDuTraitement::PartageOccupe);
+    EXPECT_EQ(journal.Filtrer({"critique", "information"}),
+              std::vector<std::string>{"critique [Message TARMELDON] " + std::string(messages::PARTAGE_OCCUPE)});
+    EXPECT_EQ(journal.Filtrer({"CreerClient", "Connect", "OpenDatabase", "Execute"}), std::vector<std::string>{});
+    EXPECT_EQ(Version(), VersionAvant);
+    for (const auto& base : Toutes) EXPECT_EQ(dossier.Lire(Relatif(base, "MAJ.SQL")), std::string(AncienneMaj));
 }
 
 INSTANTIATE_TEST_SUITE_P(ChaqueOperation, PannesSysteme, ::testing::ValuesIn(Combinaisons()), NomCas);

@@ -55,7 +55,8 @@ std::string_view NomOperation(OperationSysteme operation) {
         case OperationSysteme::CreerDossier: return "CreerDossier";
         case OperationSysteme::CreerListeur: return "CreerListeur";
         case OperationSysteme::FichiersDuDossier: return "FichiersDuDossier";
-        case OperationSysteme::Demarrer: return "Demarrer";
+        case OperationSysteme::DemarrerCopie: return "DemarrerCopie";
+        case OperationSysteme::ReserverPartage: return "ReserverPartage";
         case OperationSysteme::DossierProgramme: return "DossierProgramme";
     }
     return "?";
@@ -106,9 +107,15 @@ Resultat<std::unique_ptr<ListeurDossiers>> SystemeAPannes::CreerListeur() {
     return std::unique_ptr<ListeurDossiers>(std::make_unique<ListeurAPannes>(*this, std::move(*listeur)));
 }
 
-Resultat<std::unique_ptr<ProcessusLance>> SystemeAPannes::Demarrer(const Commande& commande) {
-    if (Frappe(OperationSysteme::Demarrer, "")) return panne_.erreur;
-    return reel_.Demarrer(commande);
+Resultat<std::unique_ptr<ProcessusLance>> SystemeAPannes::DemarrerCopie(const std::string& fichier,
+                                                                        const std::string& dossier) {
+    if (Frappe(OperationSysteme::DemarrerCopie, "")) return panne_.erreur;
+    return reel_.DemarrerCopie(fichier, dossier);
+}
+
+Erreur SystemeAPannes::ReserverPartage() {
+    if (Frappe(OperationSysteme::ReserverPartage, "")) return panne_.erreur;
+    return reel_.ReserverPartage();
 }
 
 Resultat<std::string> SystemeAPannes::DossierProgramme() const {

@@ -22,7 +22,8 @@ enum class OperationSysteme {
     CreerDossier,
     CreerListeur,
     FichiersDuDossier,
-    Demarrer,
+    DemarrerCopie,
+    ReserverPartage,
     DossierProgramme,
 };
 
@@ -46,7 +47,9 @@ public:
     Resultat<NatureChemin> Examiner(const std::string& chemin) override;
     Erreur CreerDossier(const std::string& chemin) override;
     Resultat<std::unique_ptr<ListeurDossiers>> CreerListeur() override;
-    Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override;
+    Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
+                                                           const std::string& dossier) override;
+    Erreur ReserverPartage() override;
     Resultat<std::string> DossierProgramme() const override;
 
     // Counts a call of `operation` about `chemin`; true when it is to fail.

@@ -7,6 +7,7 @@
 # that caused it in build/fuzz/.
 #
 #   FUZZ_SECONDES   seconds per target (default 25)
+#   MAJ_TACHES      parallel build jobs (default 2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +27,7 @@ if [ ${#manquants[@]} -gt 0 ]; then
 fi
 
 CC=clang-14 CXX=clang++-14 cmake -S tests/fuzz -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/fuzz --target "${cibles[@]}"
+cmake --build build/fuzz --parallel "${MAJ_TACHES:-2}" --target "${cibles[@]}"
 
 for cible in "${cibles[@]}"; do
   # The committed seeds stay as they are; what the run finds goes beside them.

@@ -144,6 +144,8 @@ const std::vector<CasDroits> CasSansDroits{
 
 class DroitsRefuses : public SystemeReel, public ::testing::WithParamInterface<CasDroits> {};
 
+void PrintTo(const CasDroits& cas, std::ostream* flux) { *flux << cas.nom; }
+
 TEST_P(DroitsRefuses, AsAnUnprivilegedUserTheRunEndsAsPrescribedAndKeepsEveryFile) {
     const CasDroits& cas = GetParam();
     if (cas.sansDossierVersion) fs::remove_all(dossier.Chemin() / "partage/TARMELDON");

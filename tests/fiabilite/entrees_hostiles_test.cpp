@@ -5,8 +5,6 @@
 // name becomes an option, every base is updated in its own folder, and the
 // error stream shows every name as read, its control characters visible.
 
-#include <set>
-
 #include "e2e/terrain.h"
 #include "standin/disposition.h"
 

@@ -44,24 +44,6 @@ private:
 
 }  // namespace
 
-std::string_view NomOperation(OperationSysteme operation) {
-    switch (operation) {
-        case OperationSysteme::OuvrirLecture: return "OuvrirLecture";
-        case OperationSysteme::Lire: return "Lire";
-        case OperationSysteme::Longueur: return "Longueur";
-        case OperationSysteme::OuvrirAjoutEtFermer: return "OuvrirAjoutEtFermer";
-        case OperationSysteme::RemplacerContenu: return "RemplacerContenu";
-        case OperationSysteme::Examiner: return "Examiner";
-        case OperationSysteme::CreerDossier: return "CreerDossier";
-        case OperationSysteme::CreerListeur: return "CreerListeur";
-        case OperationSysteme::FichiersDuDossier: return "FichiersDuDossier";
-        case OperationSysteme::DemarrerCopie: return "DemarrerCopie";
-        case OperationSysteme::ReserverPartage: return "ReserverPartage";
-        case OperationSysteme::DossierProgramme: return "DossierProgramme";
-    }
-    return "?";
-}
-
 bool SystemeAPannes::Frappe(OperationSysteme operation, std::string_view chemin) const {
     if (operation != panne_.operation) return false;
     if (!panne_.fin.empty() &&

@@ -27,8 +27,6 @@ enum class OperationSysteme {
     DossierProgramme,
 };
 
-std::string_view NomOperation(OperationSysteme operation);
-
 struct PanneSysteme {
     OperationSysteme operation;
     // Only the calls about a path ending so count (empty: every call).

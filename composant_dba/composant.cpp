@@ -229,6 +229,7 @@ void Inscrire(maj::posix::RegistreComposants& registre, std::string dossierMagas
                               []() -> Resultat<std::shared_ptr<maj::dba::CDynArray>> {
                                   return std::shared_ptr<CDynArray>(std::make_shared<TableauDynamique>());
                               });
+    registre.InscrireDescriptions(DescriptionErreur);
 }
 
 }  // namespace composant_dba

@@ -2,6 +2,8 @@
 // The stand-in's own error numbers, beside the three the program tests by
 // name (dba/composant.h). All lie in the component's range 0x8004xxxx.
 
+#include <string>
+
 #include "commun/erreur.h"
 #include "dba/composant.h"
 
@@ -26,5 +28,9 @@ inline constexpr Erreur DBA_E_MAGASIN_ILLISIBLE{0x80040109};     // the store is
 inline constexpr Erreur DBA_E_MAGASIN_ECRITURE{0x8004010A};      // the store could not be written
 inline constexpr Erreur DBA_E_CHAMP_INVALIDE{0x8004010B};        // CDynArray: a value holding the field mark
 inline constexpr Erreur DBA_E_INDICE_INVALIDE{0x8004010C};       // CDynArray: field number out of range
+
+// The component's description of one of its error numbers: its name and
+// what it means; "" for a number that is not its own.
+std::string DescriptionErreur(Erreur erreur);
 
 }  // namespace composant_dba

@@ -11,19 +11,34 @@
 namespace maj {
 
 Erreur Frm_MAJ::CopieInstallMAJ(const std::string& W_CheminBase) {
+    auto echec = [&](const std::string& quoi, Erreur erreur) {
+        Noter(Gravite::Avertissement, BaseEnCours() + quoi + " : " + Decrire(erreur));
+        return erreur;
+    };
     auto programme = systeme_.DossierProgramme();
-    if (!programme.ok()) return programme.erreur();
+    if (!programme.ok()) return echec("aucun fichier copié, dossier du programme inconnu", programme.erreur());
     const std::string source = systeme_.Joindre(*programme, constantes::DOSSIER_INSTALLMAJ);
     auto fichiers = Appeler(variable_.G_Fso, [&](ListeurDossiers& fso) {
         return fso.FichiersDuDossier(source);
     });
-    if (!fichiers.ok()) return fichiers.erreur();
+    if (!fichiers.ok()) return echec("aucun fichier copié, paquet " + Cite(source) + " illisible", fichiers.erreur());
 
     const std::string destination = systeme_.Joindre(W_CheminBase, constantes::DOSSIER_INSTALLMAJ);
+    Noter(Gravite::Information, BaseEnCours() + "paquet " + Cite(source) + " : " +
+                                    std::to_string(fichiers->size()) + " fichier(s) à copier dans " +
+                                    Cite(destination));
     for (const std::string& fichier : *fichiers) {
         auto copie = systeme_.DemarrerCopie(fichier, destination);
-        if (!copie.ok()) return copie.erreur();
-        if (Erreur e = AttendreFin(**copie)) return e;
+        if (!copie.ok()) return echec("copie de " + Cite(fichier) + " impossible à lancer, fichiers suivants non copiés",
+                                      copie.erreur());
+        if (Erreur e = AttendreFin(**copie)) return echec("copie de " + Cite(fichier) + " non suivie", e);
+        const std::optional<Erreur> issue = (*copie)->Issue();
+        if (!issue)
+            Noter(Gravite::Information, BaseEnCours() + "copie de " + Cite(fichier) + " terminée, issue inconnue");
+        else if (issue->echec())
+            Noter(Gravite::Avertissement, BaseEnCours() + "fichier " + Cite(fichier) + " non copié : " + Decrire(*issue));
+        else
+            Noter(Gravite::Information, BaseEnCours() + "fichier " + Cite(fichier) + " copié");
     }
     return Succes;
 }

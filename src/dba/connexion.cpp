@@ -22,7 +22,13 @@ Erreur Frm_MAJ::Initialisation2() {
     });
     // A refused login is not detected here: the next open of a base fails.
     if (connexion.ok()) G_Bool = *connexion;
-    return client.ok() ? connexion.erreur() : client.erreur();
+    const Erreur erreur = client.ok() ? connexion.erreur() : client.erreur();
+    // The user's name only: the password never reaches the journal.
+    Noter(erreur ? Gravite::Avertissement : Gravite::Information,
+          "Connexion en tant que " + Cite(variable_.G_Utilisateur) + " : " +
+              (erreur ? "en échec : " + Decrire(erreur)
+                      : std::string(G_Bool ? "établie" : "refusée par le composant (réponse Faux)")));
+    return erreur;
 }
 
 Erreur Frm_MAJ::Desinitialisation() {

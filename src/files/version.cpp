@@ -34,14 +34,23 @@ void Frm_MAJ::VerifFichier(const std::string& path) {
 
 void Frm_MAJ::RafraichirVersion() {
     const std::string fichierVersion(constantes::FICHIER_VERSION);
+    const std::string version = "Fichier de version " + Cite(fichierVersion);
+    auto nonRafraichi = [&](const std::string& pourquoi, Erreur erreur) {
+        Noter(Gravite::Avertissement, version + " non rafraîchi, " + pourquoi + " : " + Decrire(erreur));
+    };
     // Each step that fails is absorbed; the next ones fail or succeed on their own.
-    absorbee(VerifRepertoire(std::string(constantes::DOSSIER_VERSION)));
+    if (Erreur dossier = VerifRepertoire(std::string(constantes::DOSSIER_VERSION))) {
+        Noter(Gravite::Avertissement,
+              "Dossier " + Cite(constantes::DOSSIER_VERSION) + " ni trouvé ni créé : " + Decrire(dossier));
+        absorbee(dossier);
+    }
     VerifFichier(fichierVersion);
 
     auto fichier = systeme_.OuvrirLecture(fichierVersion);
-    if (!fichier.ok()) return;  // absorbed: nothing to rewrite from
+    if (!fichier.ok()) return nonRafraichi("impossible à ouvrir", fichier.erreur());  // absorbed
     auto longueur = (*fichier)->Longueur();
-    if (!longueur.ok()) return;  // absorbed: the file is left untouched
+    // Absorbed: the file is left untouched.
+    if (!longueur.ok()) return nonRafraichi("longueur illisible, laissé tel quel", longueur.erreur());
 
     // Each line read becomes CR LF and the line: a line ends at CR LF or at a
     // lone CR, and a lone LF stays in its line.
@@ -53,7 +62,8 @@ void Frm_MAJ::RafraichirVersion() {
         bool apresCr = false;      // an LF here belongs to the line end just read
         for (;;) {
             auto lus = (*fichier)->Lire(bloc.data(), bloc.size());
-            if (!lus.ok()) return;  // absorbed: the file is left untouched
+            // Absorbed: the file is left untouched.
+            if (!lus.ok()) return nonRafraichi("lecture en échec, laissé tel quel", lus.erreur());
             if (*lus == 0) break;
             for (std::size_t k = 0; k < *lus; ++k) {
                 const char c = bloc[k];
@@ -79,7 +89,12 @@ void Frm_MAJ::RafraichirVersion() {
 
     // Every line ends with CR LF, so that each run adds exactly one empty line.
     octets.append(messages::CRLF);
-    absorbee(systeme_.RemplacerContenu(fichierVersion, octets));
+    if (Erreur ecriture = systeme_.RemplacerContenu(fichierVersion, octets)) {
+        nonRafraichi("réécriture en échec, laissé tel quel", ecriture);
+        absorbee(ecriture);
+        return;
+    }
+    Noter(Gravite::Information, version + " rafraîchi");
 }
 
 }  // namespace maj

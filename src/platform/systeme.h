@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,9 @@ public:
     virtual Resultat<bool> EstTermine() = 0;
     // Waits at most `delai`, returning as soon as the process ends.
     virtual Erreur Attendre(std::chrono::milliseconds delai) = 0;
+    // Once ended: Succes, or why it failed, where the platform observes it;
+    // nothing where it does not (a command's outcome is not collected).
+    virtual std::optional<Erreur> Issue() const { return std::nullopt; }
 };
 
 class Systeme {
@@ -98,6 +102,10 @@ public:
     // The folder the operator typed, as the platform's paths want it:
     // upper-cased where paths ignore case, kept as typed where they do not.
     virtual std::string DossierSaisi(std::string saisie) const = 0;
+
+    // The system's own text for the code an error carries (`Erreur::systeme`),
+    // for the journal; "" where the platform has none.
+    virtual std::string TexteErreurSysteme(std::int32_t /*code*/) const { return {}; }
 };
 
 }  // namespace maj

@@ -29,6 +29,7 @@ inline constexpr std::string_view MOT_PASSE_DEFAUT = "";
 inline constexpr std::string_view NUM_MAJ = "733";
 inline constexpr std::string_view FICHIER_MARQUEUR = "INSTALLMAJ";
 inline constexpr std::string_view DOSSIER_INSTALLMAJ = "INSTALLMAJ";
+inline constexpr std::string_view PARTAGE = "\\\\127.0.0.1\\MERVANT";
 inline constexpr std::string_view FICHIER_BASES = "\\\\127.0.0.1\\MERVANT\\BASES.TXT";
 inline constexpr std::string_view DOSSIER_VERSION = "\\\\127.0.0.1\\MERVANT\\TARMELDON";
 inline constexpr std::string_view FICHIER_VERSION = "\\\\127.0.0.1\\MERVANT\\TARMELDON\\VERSION.txt";

@@ -13,6 +13,7 @@
 #include "commun/erreur.h"
 #include "dba/composant.h"
 #include "platform/systeme.h"
+#include "run/journal.h"
 #include "run/traitement_maj.h"
 #include "ui/fenetres.h"
 
@@ -41,8 +42,12 @@ private:
 
 class Frm_MAJ {
 public:
-    Frm_MAJ(Systeme& systeme, dba::Activation& activation, Fenetres& fenetres, Variable& variable)
-        : systeme_(systeme), activation_(activation), fenetres_(fenetres), variable_(variable) {}
+    // The journal is fixed for the whole run, as the other seams are; a run
+    // given none keeps no journal.
+    Frm_MAJ(Systeme& systeme, dba::Activation& activation, Fenetres& fenetres, Variable& variable,
+            Journal& journal = Journal::Muet())
+        : systeme_(systeme), activation_(activation), fenetres_(fenetres), variable_(variable),
+          journal_(journal) {}
 
     void Form_Load();
 
@@ -84,6 +89,13 @@ private:
     Resultat<std::shared_ptr<dba::CDynArray>> DemanderQui();
     void RafraichirVersion();
     void TerminerTot(std::string_view message);
+
+    // The journal's lines: an event, an error as the journal tells it (its
+    // number, its name, the system's or the component's own text), and the
+    // base being processed ("base 2 « B » : ", "" outside a base cycle).
+    void Noter(Gravite gravite, const std::string& evenement) { journal_.Noter(gravite, evenement); }
+    std::string Decrire(Erreur erreur);
+    std::string BaseEnCours() const;
     // The runner's wait: until the started command (or copy) has ended.
     Erreur AttendreFin(ProcessusLance& processus);
 
@@ -102,7 +114,9 @@ private:
     dba::Activation& activation_;
     Fenetres& fenetres_;
     Variable& variable_;
+    Journal& journal_;
     FinDuTraitement fin_ = FinDuTraitement::NonTermine;
+    int positionEnCours_ = 0;
 };
 
 // A call through a reference that may hold no object fails as such a call

@@ -37,6 +37,7 @@ public:
     Resultat<std::string> NomUtilisateur() override { return reel_.NomUtilisateur(); }
     Resultat<std::string> DossierProgramme() const override { return reel_.DossierProgramme(); }
     std::string DossierSaisi(std::string saisie) const override { return reel_.DossierSaisi(std::move(saisie)); }
+    std::string TexteErreurSysteme(std::int32_t code) const override { return reel_.TexteErreurSysteme(code); }
 
 protected:
     Systeme& reel_;

@@ -2,12 +2,14 @@
 
 namespace maj::frontends {
 
-std::string TexteVisible(std::string_view texte) {
+namespace {
+
+std::string Visible(std::string_view texte, bool avecSautsDeLigne) {
     std::string visible;
     visible.reserve(texte.size());
     for (std::size_t i = 0; i < texte.size(); ++i) {
         const auto c = static_cast<unsigned char>(texte[i]);
-        if (c == '\r' && i + 1 < texte.size() && texte[i + 1] == '\n') {
+        if (avecSautsDeLigne && c == '\r' && i + 1 < texte.size() && texte[i + 1] == '\n') {
             visible.push_back('\n');
             ++i;
             continue;
@@ -36,6 +38,12 @@ std::string TexteVisible(std::string_view texte) {
     }
     return visible;
 }
+
+}  // namespace
+
+std::string TexteVisible(std::string_view texte) { return Visible(texte, true); }
+
+std::string LigneVisible(std::string_view texte) { return Visible(texte, false); }
 
 std::string MessagePourFlux(GenreMessage genre, std::string_view texte, std::string_view titre) {
     std::string message = TexteVisible(titre);

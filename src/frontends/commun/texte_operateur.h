@@ -17,6 +17,9 @@ namespace maj::frontends {
 // for the 8-bit controls).
 std::string TexteVisible(std::string_view texte);
 
+// The same on one line: CR LF too is shown ("^M^J"), for a journal line.
+std::string LigneVisible(std::string_view texte);
+
 // A message as a text front end shows it: its title and kind on one line,
 // then its text, ending with a line break.
 std::string MessagePourFlux(GenreMessage genre, std::string_view texte, std::string_view titre);

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/posix/erreurs_posix.h"
 #include "platform/posix/fichiers_natifs.h"
 #include "platform/posix/systeme_posix.h"
 
@@ -29,6 +30,10 @@ public:
     }
 
     Resultat<bool> EstTermine() override { return termine_; }
+    std::optional<Erreur> Issue() const override {
+        if (!termine_) return std::nullopt;
+        return erreur_ == 0 ? Succes : DepuisErrno(erreur_);
+    }
 
     Erreur Attendre(std::chrono::milliseconds delai) override {
         const auto fin = std::chrono::steady_clock::now() + delai;
@@ -99,10 +104,12 @@ private:
         return lus;
     }
 
-    // The copy's own outcome is not examined, as a copy command's is not; a
-    // copy that failed drops its temporary file here.
+    // The run does not examine the copy's outcome, as it does not a copy
+    // command's; it is kept for the journal. A copy that failed drops its
+    // temporary file here.
     void Finir(int erreur) {
         termine_ = true;
+        erreur_ = erreur;
         source_.reset();
         if (erreur != 0) remplacement_.reset();
     }
@@ -112,6 +119,7 @@ private:
     std::string tampon_;
     std::size_t reste_ = 0;
     bool termine_ = false;
+    int erreur_ = 0;
 };
 
 }  // namespace

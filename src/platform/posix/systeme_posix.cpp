@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/posix/code_page.h"
@@ -188,6 +189,13 @@ Resultat<std::string> SystemePosix::DossierProgramme() const {
 
 // Paths are case-sensitive here: the folder is kept as typed.
 std::string SystemePosix::DossierSaisi(std::string saisie) const { return saisie; }
+
+std::string SystemePosix::TexteErreurSysteme(std::int32_t code) const {
+    char tampon[256];
+    // The GNU form returns the text, in the buffer or elsewhere; it comes in
+    // the locale's encoding, UTF-8 here, not in the 8-bit code page.
+    return ::strerror_r(code, tampon, sizeof tampon);
+}
 
 Resultat<std::string> DossierExecutable() {
     std::vector<char> tampon(4096);

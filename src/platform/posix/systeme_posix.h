@@ -36,6 +36,7 @@ public:
     Resultat<std::string> NomUtilisateur() override;
     Resultat<std::string> DossierProgramme() const override;
     std::string DossierSaisi(std::string saisie) const override;
+    std::string TexteErreurSysteme(std::int32_t code) const override;
 
     // The native path (bytes) of a path text: the share's form is mapped onto
     // the share root, any other path is taken as a path of this machine.

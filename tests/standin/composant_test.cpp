@@ -8,9 +8,9 @@
 
 #include "composant_dba/composant.h"
 #include "composant_dba/erreurs.h"
+#include "composant_dba/natif.h"
 #include "composant_dba/paquet.h"
 #include "composant_dba/tableau.h"
-#include "platform/posix/registre_composants.h"
 #include "standin/disposition.h"
 #include "support/faux_composant.h"
 #include "support/partage_temporaire.h"
@@ -40,16 +40,14 @@ protected:
             c.AjouterDroit({"ADM", "BASE2"});
             c.AjouterDroit({"DUPONT", "BASE2"});
         });
-        composant_dba::Inscrire(registre, magasin.Dossier());
     }
 
     std::string Dossier(const std::string& relatif) const { return dossier.Natif(relatif); }
 
     std::shared_ptr<dba::CClient> Connecter(const std::string& utilisateur = "ADM", const std::string& motPasse = "") {
-        auto client = registre.CreerClient(dba::ID_CLIENT);
-        EXPECT_TRUE(client.ok());
-        absorbee((*client)->Connect(utilisateur, motPasse, "").erreur());  // tested where it matters
-        return *client;
+        auto client = NouveauClient(magasin.Dossier());
+        absorbee(client->Connect(utilisateur, motPasse, "").erreur());  // tested where it matters
+        return client;
     }
 
     std::shared_ptr<dba::CDatabase> Ouvrir(const std::string& base) {
@@ -81,7 +79,6 @@ protected:
 
     DossierTemporaire dossier;
     Magasin magasin;
-    posix::RegistreComposants registre;
 };
 
 struct CasIdentification {
@@ -439,12 +436,27 @@ TEST_F(Composant, ACorruptedOrMissingStoreFailsEveryOperationWithoutACrash) {
     EXPECT_EQ(sansMagasin->Connect("ADM", "", "").erreur(), DBA_E_MAGASIN_ILLISIBLE);
 }
 
-TEST_F(Composant, TheRegistryCreatesTheComponentsObjectsFromTheirIdentifiers) {
-    auto tableau = registre.CreerDynArray(dba::CLSID_DYNARRAY);
-    ASSERT_TRUE(tableau.ok());
-    EXPECT_FALSE((*tableau)->DefinirChamp(2, "QUI").echec());
-    EXPECT_EQ(*(*tableau)->Texte(), "\x1EQUI");
-    EXPECT_EQ(registre.CreerClient("DBA.Autre").erreur(), ERR_CREATION_OBJET);
+TEST_F(Composant, AStoreLockedTooLongFailsOnlyTheCallsThatWriteWithItsOwnNumber) {
+    AjouterPanne({Operation::QUI, "BASE1", std::nullopt, 1});
+    Disposer(magasin, [](Contenu& c) { c.DefinirEnregistrement({"BASE2", "INSTALLMAJ", "733", "appliquée"}); });
+    auto client = NouveauClient(magasin.Dossier(), std::chrono::milliseconds(200));
+    ASSERT_TRUE(client->Connect("ADM", "", "").ok());
+    auto base1 = client->OpenDatabase("TARMELDON", "BASE1");
+    auto base2 = client->OpenDatabase("TARMELDON", "BASE2");
+    ASSERT_TRUE(base1.ok() && base2.ok());
+
+    natif::Verrou autre(natif::Joindre(magasin.Dossier(), NOM_VERROU), std::chrono::milliseconds(0));
+    ASSERT_EQ(autre.etat(), natif::Verrou::Etat::Tenu);
+    std::int32_t statut = 0;
+    // The fault that counts down must write the store.
+    EXPECT_EQ((*base1)->Execute(Requete({"P", "QUI"}), "", statut).erreur(), DBA_E_MAGASIN_VERROUILLE);
+    auto fichier = (*base2)->OpenFile("INSTALLMAJ");
+    ASSERT_TRUE(fichier.ok());
+    EXPECT_FALSE((*fichier)->Read("733").echec());
+    auto qui = (*base2)->Execute(Requete({"P", "QUI"}), "", statut);
+    ASSERT_TRUE(qui.ok());
+    EXPECT_EQ(*(*qui)->Champ(1), Dossier("base 2"));
+    EXPECT_EQ(Lire().pannes.size(), 1u);
 }
 
 }  // namespace

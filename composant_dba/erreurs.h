@@ -2,6 +2,8 @@
 // The stand-in's own error numbers, beside the three the program tests by
 // name (dba/composant.h). All lie in the component's range 0x8004xxxx.
 
+#include <string_view>
+
 #include "commun/erreur.h"
 #include "dba/composant.h"
 
@@ -27,5 +29,9 @@ inline constexpr Erreur DBA_E_MAGASIN_ECRITURE{0x8004010A};      // the store co
 inline constexpr Erreur DBA_E_CHAMP_INVALIDE{0x8004010B};        // CDynArray: a value holding the field mark
 inline constexpr Erreur DBA_E_INDICE_INVALIDE{0x8004010C};       // CDynArray: field number out of range
 inline constexpr Erreur DBA_E_MAGASIN_VERROUILLE{0x8004010D};    // the store's lock stayed held past its bound
+
+// The component's own words for one of its numbers (the three the program
+// tests included); empty for a number that is not the component's.
+std::string_view DescriptionErreur(Erreur erreur);
 
 }  // namespace composant_dba

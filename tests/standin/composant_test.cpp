@@ -186,10 +186,11 @@ protected:
     }
 
     void CopierPaquet(const std::string& base = "base 1") {
+        // Names are UTF-8 texts, whatever the system's code page.
+        const fs::path copie = dossier.Chemin() / fs::path(std::u8string(base.begin(), base.end())) / "INSTALLMAJ";
         for (const auto& entree : fs::directory_iterator(dossier.Chemin() / "mon programme/INSTALLMAJ"))
             if (entree.is_regular_file())
-                fs::copy_file(entree.path(), dossier.Chemin() / base / "INSTALLMAJ" / entree.path().filename(),
-                              fs::copy_options::overwrite_existing);
+                fs::copy_file(entree.path(), copie / entree.path().filename(), fs::copy_options::overwrite_existing);
     }
 
     std::string Lancement(const std::string& base = "base 1") {
@@ -311,7 +312,11 @@ TEST(Manifeste, ReadsItsNumberAndRefusesAnythingElse) {
 TEST_F(MiseAJour, FoldersWithSpacesAndVideInTheirNamesSplitTheRightWay) {
     // The base folder itself holds " / VIDE ": the text splits two ways, and
     // only one of them names a program folder that holds a package.
+#ifdef _WIN32
+    const std::string relatif = "base 1/a x VIDE xfin";  // no name ends with a space there
+#else
     const std::string relatif = "base 1/ VIDE /fin";
+#endif
     Disposer(magasin, [&](Contenu& c) { c.DefinirBase({"BASE1", Dossier(relatif)}); });
     dossier.CreerDossier(relatif + "/INSTALLMAJ");
     CopierPaquet(relatif);
@@ -319,6 +324,19 @@ TEST_F(MiseAJour, FoldersWithSpacesAndVideInTheirNamesSplitTheRightWay) {
     EXPECT_FALSE(LireMarqueur("BASE1").echec());
 }
 
+#ifdef _WIN32
+TEST_F(MiseAJour, FoldersAreUnicodeTextsAsWindowsPathsAre) {
+    // Windows' own paths are Unicode: no code page stands between.
+    const std::string relatif = "base été";
+    std::error_code erreur;
+    fs::create_directories(dossier.Chemin() / fs::path(u8"base été/INSTALLMAJ"), erreur);
+    if (erreur) GTEST_SKIP() << "this system cannot name a file \"" << relatif << "\": " << erreur.message();
+    CopierPaquet(relatif);
+    Disposer(magasin, [&](Contenu& c) { c.DefinirBase({"BASE1", Dossier(relatif)}); });
+    ASSERT_TRUE(Executer("BASE1", Lancement(relatif)).ok());
+    EXPECT_FALSE(LireMarqueur("BASE1").echec());
+}
+#else
 TEST_F(MiseAJour, PathsCrossIntoTheSystemThroughTheCodePage) {
     // "é" is the byte 0xE9 in the code page: the base folder's native name.
     fs::create_directories(dossier.Chemin() / "base\xE9/INSTALLMAJ");
@@ -333,6 +351,7 @@ TEST_F(MiseAJour, PathsCrossIntoTheSystemThroughTheCodePage) {
               DBA_E_REQUETE_INVALIDE);
     EXPECT_EQ(LireMarqueur("BASE1"), DBA_E_RECORD_MISSING);
 }
+#endif
 
 struct CasPanne {
     Operation operation;

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <future>
 #include <mutex>
 #include <thread>
 
 #include "composant_dba/champs.h"
+#include "composant_dba/crypto.h"
 #include "composant_dba/empreinte.h"
 #include "composant_dba/magasin.h"
 #include "composant_dba/natif.h"
@@ -30,6 +32,40 @@ TEST(Empreinte, IsPbkdf2HmacSha256OfThePasswordAndSalt) {
     EXPECT_TRUE(Correspond(empreinte, "password"));
     EXPECT_FALSE(Correspond(empreinte, "Password"));
     EXPECT_FALSE(Correspond(empreinte, ""));
+}
+
+TEST(Empreinte, TheDerivationGivesThePublishedVectorOfAnyLength) {
+    // "passwd", "salt", 1 iteration, 64 bytes.
+    const std::string attendu =
+        "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+        "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783";
+    const unsigned char sel[] = {'s', 'a', 'l', 't'};
+    unsigned char sortie[64] = {};
+    ASSERT_TRUE(crypto::Pbkdf2Sha256("passwd", sel, sizeof sel, 1, sortie, sizeof sortie));
+    std::string hex;
+    for (const unsigned char octet : sortie) {
+        char deux[3];
+        std::snprintf(deux, sizeof deux, "%02x", octet);
+        hex += deux;
+    }
+    EXPECT_EQ(hex, attendu);
+}
+
+TEST(Empreinte, AHashWrittenByEitherBuildIsReadByTheOther) {
+    // Written by dba_admin of the POSIX build (OpenSSL) and of the Windows
+    // build (CNG), for the same password.
+    const char* ecrites[] = {
+        "pbkdf2-sha256$1000$7b5bfaef6b72d683cb2a22272861dd0a$"
+        "5333f161ad76874581789e3cb977a8a712c60bab53d1a5ac3c831623bc56eb69",
+        "pbkdf2-sha256$1000$7b6c1f431a55d7497fecb6502e665a4a$"
+        "651a0da9f8f4cdd645ba574195815600d379e3315f7bfb6575375042d5df857c",
+    };
+    for (const char* texte : ecrites) {
+        const auto empreinte = LireEmpreinte(texte);
+        ASSERT_TRUE(empreinte.has_value()) << texte;
+        EXPECT_TRUE(Correspond(*empreinte, "Sésame ouvre-toi")) << texte;
+        EXPECT_FALSE(Correspond(*empreinte, "Sesame ouvre-toi")) << texte;
+    }
 }
 
 TEST(Empreinte, EachHashHasItsOwnSaltAndSurvivesItsTextForm) {

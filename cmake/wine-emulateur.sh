@@ -3,6 +3,11 @@
 # home folder's): quiet, without menus or the .NET and HTML installers, as a
 # French Windows (ANSI code page 1252).
 #
+# The French locale is given by LANG, not LC_ALL: where that locale is not
+# generated on the machine (the usual case), LC_ALL would leave Wine without a
+# character set for file names, and every name with an accent would be
+# missing. LC_CTYPE keeps file names in UTF-8.
+#
 # The prefix is $WINEPREFIX when set, otherwise the `wineprefix` folder of the
 # build tree this script is called from (ctest runs it inside the build tree).
 set -euo pipefail
@@ -20,5 +25,4 @@ if [[ -z "${WINEPREFIX:-}" ]]; then
 fi
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"winemenubuilder.exe=d;mscoree,mshtml="}
-export LC_ALL=fr_FR.UTF-8
-exec /usr/lib/wine/wine64 "$@"
+exec env -u LC_ALL LANG=fr_FR.UTF-8 LC_CTYPE=C.UTF-8 /usr/lib/wine/wine64 "$@"

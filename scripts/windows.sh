@@ -30,6 +30,8 @@ installer
 cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DMAJ_WERROR=ON
 cmake --build build/windows --parallel "${MAJ_TRAVAUX:-2}"
 
+# Unattended, as CI runs: no display, so that no window can be made.
+unset DISPLAY
 trap prefixe_arreter EXIT
 prefixe_demarrer build/windows
 ctest --test-dir build/windows --output-on-failure "$@"

@@ -1,9 +1,9 @@
 // Copies the update's files, from the folder "INSTALLMAJ" beside the program,
 // into the folder "INSTALLMAJ" of the current base: one command per file, run
 // and awaited one after another. Stop mode: a missing source folder, a missing
-// folder listing object or a command that cannot be started ends the copy. A
-// copy that fails inside its command shows up only through the completion
-// marker.
+// folder listing object, or a command that cannot be made or started ends the
+// copy. A copy that fails inside its command shows up only through the
+// completion marker.
 
 #include "ui/frm_maj.h"
 
@@ -20,7 +20,9 @@ Erreur Frm_MAJ::CopieInstallMAJ(const std::string& W_CheminBase) {
 
     const std::string destination = systeme_.Joindre(W_CheminBase, constantes::DOSSIER_INSTALLMAJ);
     for (const std::string& fichier : *fichiers) {
-        if (Erreur e = ShellAndWait(systeme_.CommandeCopie(fichier, destination))) return e;
+        auto commande = systeme_.CommandeCopie(fichier, destination);
+        if (!commande.ok()) return commande.erreur();
+        if (Erreur e = ShellAndWait(*commande)) return e;
     }
     return Succes;
 }

@@ -77,8 +77,9 @@ public:
     // Processes. Starting fails at once when the program cannot be started.
     virtual Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) = 0;
     // The command that copies one file into a folder, overwriting without a
-    // question and failing (not asking) when the folder is missing.
-    virtual Commande CommandeCopie(const std::string& fichier, const std::string& dossier) const = 0;
+    // question and failing (not asking) when the folder is missing. A platform
+    // whose copy command would ask fails here instead, without starting it.
+    virtual Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string& dossier) const = 0;
 
     // The user running the program.
     virtual Resultat<std::string> NomUtilisateur() = 0;

@@ -67,7 +67,7 @@ TEST_F(Copie, EachFileIsCopiedInListingOrderEachEndingBeforeTheNextStarts) {
     ASSERT_EQ(listes.size(), 3u);
     ASSERT_EQ(espion.commandes.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k)
-        EXPECT_EQ(espion.commandes[k], posix.CommandeCopie(listes[k], base + "/INSTALLMAJ"));
+        EXPECT_EQ(espion.commandes[k], *posix.CommandeCopie(listes[k], base + "/INSTALLMAJ"));
     EXPECT_EQ(espion.deroulement, (std::vector<std::string>{"demarre 1", "fin 1", "demarre 2", "fin 2",
                                                             "demarre 3", "fin 3"}));
     for (const std::string nom : {"A.DAT", "B.DAT", "C.DAT"})
@@ -140,7 +140,7 @@ TEST_F(Copie, ACommandThatCannotStartStopsTheCopy) {
     class SansCopieur : public SystemeEspion {
     public:
         using SystemeEspion::SystemeEspion;
-        Commande CommandeCopie(const std::string& fichier, const std::string&) const override {
+        Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string&) const override {
             return Commande{{"/copieur/introuvable", fichier}};
         }
         int tentatives = 0;

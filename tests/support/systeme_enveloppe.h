@@ -29,7 +29,7 @@ public:
     Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override {
         return reel_.Demarrer(commande);
     }
-    Commande CommandeCopie(const std::string& fichier, const std::string& dossier) const override {
+    Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string& dossier) const override {
         return reel_.CommandeCopie(fichier, dossier);
     }
     Resultat<std::string> NomUtilisateur() override { return reel_.NomUtilisateur(); }

@@ -147,7 +147,7 @@ Resultat<std::string> SystemePosix::VersCodePage(std::string_view texte) const {
 // copies, and a small file costs what a loop of cp costs (about 1.5 ms; a copy
 // inside the program would save that millisecond a file and freeze the windows
 // for the length of each copy).
-Commande SystemePosix::CommandeCopie(const std::string& fichier, const std::string& dossier) const {
+Resultat<Commande> SystemePosix::CommandeCopie(const std::string& fichier, const std::string& dossier) const {
     // The trailing "/" makes the copy fail, rather than create a file, when
     // the folder is missing.
     return Commande{{"/bin/cp", "-f", "--", fichier, dossier + "/"}};

@@ -27,7 +27,7 @@ public:
     Resultat<std::string> VersCodePage(std::string_view texte) const override;
 
     Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override;
-    Commande CommandeCopie(const std::string& fichier, const std::string& dossier) const override;
+    Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string& dossier) const override;
 
     Resultat<std::string> NomUtilisateur() override;
     Resultat<std::string> DossierProgramme() const override;

@@ -1,0 +1,30 @@
+// The server updater on Windows: run once on the server holding the share, it
+// applies update "733" to every base listed there. It takes no arguments.
+//
+// The program has no windows of its own yet: it runs unattended, as it does
+// for good when nobody is there (see platform/win32/presence_operateur.h),
+// with its messages on the error stream and its questions answered as Cancel.
+
+#include <iostream>
+
+#include "frontends/sans_operateur/sans_operateur.h"
+#include "platform/win32/com/activation_com.h"
+#include "platform/win32/com/com_initialise.h"
+#include "platform/win32/systeme_win32.h"
+#include "programme/sortie.h"
+#include "ui/frm_maj.h"
+
+int main() {
+    // Every COM object of the run is released before the thread leaves COM.
+    maj::win32::ComInitialise com;
+    // Without its own folder the program has no update package: each base's
+    // copy and update request then fail, and the summary reports it.
+    maj::win32::SystemeWin32 systeme(maj::win32::DossierExecutable().valeur_ou(""));
+    maj::win32::ActivationCom composants;
+    maj::Variable variable;
+    maj::SansOperateur fenetres(std::cerr);
+
+    maj::Frm_MAJ frm(systeme, composants, fenetres, variable);
+    frm.Form_Load();
+    return maj::CodeSortie(frm.Fin());
+}

@@ -1,0 +1,195 @@
+// The Win32 system on the real share "\\127.0.0.1\MERVANT": files and lines
+// byte for byte through the ANSI code page, the version file replaced whole,
+// the real copy command and file-system object, the user and the folders.
+
+#include "platform/win32/systeme_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "files/lignes.h"
+#include "platform/win32/com/com_initialise.h"
+#include "platform/win32/texte_large.h"
+#include "support/faux_composant.h"
+#include "support/operateur_scripte.h"
+#include "support/partage_temporaire.h"
+#include "ui/frm_maj.h"
+
+namespace maj::test {
+namespace {
+
+using namespace maj::win32;
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+
+const std::string Partage = "\\\\127.0.0.1\\MERVANT";
+
+class SystemeSurPartage : public ::testing::Test {
+protected:
+    SystemeSurPartage() {
+        dossier.CreerDossier("partage");
+        dossier.CreerDossier("programme/INSTALLMAJ");
+        auto listeur = systeme.CreerListeur();
+        if (listeur.ok()) variable.G_Fso = std::move(*listeur);
+    }
+
+    std::vector<std::string> Lignes(const std::string& chemin) {
+        auto fichier = systeme.OuvrirLecture(chemin);
+        EXPECT_TRUE(fichier.ok()) << fichier.erreur().numero;
+        std::vector<std::string> lignes;
+        if (!fichier.ok()) return lignes;
+        LecteurLignes lecteur(**fichier);
+        for (;;) {
+            auto ligne = lecteur.Suivante();
+            EXPECT_TRUE(ligne.ok());
+            if (!ligne.ok() || !*ligne) return lignes;
+            lignes.push_back(**ligne);
+        }
+    }
+
+    ComInitialise com;
+    DossierTemporaire dossier;
+    SystemeWin32 systeme{dossier.Natif("programme")};
+    Journal journal;
+    FauxComposant composant{journal};
+    OperateurScripte operateur{journal};
+    Variable variable;
+    Frm_MAJ frm{systeme, composant, operateur, variable};
+};
+
+TEST_F(SystemeSurPartage, TheCodePageIsAnsi1252AndEveryByteComesBackWhole) {
+    ASSERT_EQ(::GetACP(), 1252u) << "the tests run as a French Windows (LC_ALL=fr_FR.UTF-8)";
+    std::string tous;
+    for (int c = 1; c < 256; ++c) tous += static_cast<char>(c);
+    const std::string texte = systeme.DepuisCodePage(tous);
+    EXPECT_EQ(systeme.DepuisCodePage("\xE9t\xE9 \x80"), "été €");
+    auto retour = systeme.VersCodePage(texte);
+    ASSERT_TRUE(retour.ok());
+    EXPECT_EQ(*retour, tous);
+}
+
+TEST_F(SystemeSurPartage, ATextWithoutAFormInTheCodePageFails) {
+    // Neither "?" nor a look-alike: no file of another name is ever used.
+    for (const std::string texte : {"中", "\xC4\x81" /* ā, best fit a */, "\xFF\xFE", "\xC3"})
+        EXPECT_EQ(systeme.VersCodePage(texte).erreur(), ERR_ARGUMENT_INVALIDE) << texte;
+}
+
+TEST_F(SystemeSurPartage, TheBaseListIsReadLineByLineByteForByte) {
+    dossier.Ecrire("partage/BASES.TXT", "BASE1\r\nB\xC9TA\rGAMMA\nSUITE\r\n\r\nDERNI\xC8RE");
+    EXPECT_EQ(Lignes(Partage + "\\BASES.TXT"),
+              (std::vector<std::string>{"BASE1", "B\xC9TA", "GAMMA\nSUITE", "", "DERNI\xC8RE"}));
+    EXPECT_EQ(frm.Recup_Base(), Succes);
+    EXPECT_EQ(frm.Bases()(1), "BASE1");
+    EXPECT_EQ(frm.Bases()(2), "BÉTA");
+    EXPECT_EQ(frm.Bases()(3), "GAMMA\nSUITE");
+    EXPECT_EQ(frm.Bases()(5), "DERNIÈRE");
+    EXPECT_EQ(frm.Bases()(6), "");
+}
+
+TEST_F(SystemeSurPartage, TheVersionFileIsReplacedWholeWithItsBytes) {
+    dossier.Ecrire("partage/TARMELDON/VERSION.txt", "7.32\r\nune ligne bien plus longue que la nouvelle\r\n");
+    const std::string chemin = Partage + "\\TARMELDON\\VERSION.txt";
+    EXPECT_EQ(systeme.RemplacerContenu(chemin, "7.33\r\nd\xE9j\xE0\r"), Succes);
+    EXPECT_EQ(dossier.Lire("partage/TARMELDON/VERSION.txt"), "7.33\r\nd\xE9j\xE0\r");
+    EXPECT_EQ(Lignes(chemin), (std::vector<std::string>{"7.33", "d\xE9j\xE0"}));
+    auto entrees = std::distance(std::filesystem::directory_iterator(dossier.Chemin() / "partage/TARMELDON"),
+                                 std::filesystem::directory_iterator());
+    EXPECT_EQ(entrees, 1);
+}
+
+TEST_F(SystemeSurPartage, PathsAreExaminedOpenedAndMadeAsTheyAre) {
+    dossier.Ecrire("partage/f.txt", "x");
+    EXPECT_EQ(*systeme.Examiner(Partage + "\\f.txt"), NatureChemin::Fichier);
+    EXPECT_EQ(*systeme.Examiner(Partage), NatureChemin::Dossier);
+    EXPECT_EQ(*systeme.Examiner(Partage + "\\absent"), NatureChemin::Absent);
+    EXPECT_EQ(*systeme.Examiner(Partage + "\\absent\\sous"), NatureChemin::Absent);
+    EXPECT_EQ(systeme.OuvrirLecture(Partage).erreur(), ERR_ACCES_CHEMIN);
+    EXPECT_EQ(systeme.OuvrirLecture(Partage + "\\absent.txt").erreur(), ERR_FICHIER_INTROUVABLE);
+    // The system would stop at the NUL and open "f.txt".
+    EXPECT_EQ(systeme.OuvrirLecture(Partage + "\\f.txt\0z"s).erreur(), ERR_ARGUMENT_INVALIDE);
+
+    EXPECT_EQ(systeme.CreerDossier(Partage + "\\BASE É"), Succes);
+    EXPECT_TRUE(std::filesystem::is_directory(dossier.Chemin() / "partage" / u8"BASE É"));
+    EXPECT_EQ(systeme.CreerDossier(Partage + "\\BASE É"), ERR_ACCES_CHEMIN);
+    EXPECT_EQ(systeme.OuvrirAjoutEtFermer(Partage + "\\BASE É\\FIN.TXT"), Succes);
+    EXPECT_EQ(dossier.Lire("partage/BASE É/FIN.TXT"), "");
+    EXPECT_EQ(systeme.Joindre(Partage, "BASE É"), Partage + "\\BASE É");
+}
+
+TEST_F(SystemeSurPartage, TheListingIsTheFileSystemObjectsOnTheShare) {
+    dossier.Ecrire("partage/PAQUET/A.DAT", "a");
+    dossier.Ecrire("partage/PAQUET/b é'c.DAT", "b");
+    dossier.Ecrire("partage/PAQUET/SOUS/C.DAT", "c");
+    auto listeur = systeme.CreerListeur();
+    ASSERT_TRUE(listeur.ok()) << listeur.erreur().numero;
+    auto fichiers = (*listeur)->FichiersDuDossier(Partage + "\\PAQUET");
+    ASSERT_TRUE(fichiers.ok()) << fichiers.erreur().numero;
+    std::sort(fichiers->begin(), fichiers->end());
+    EXPECT_EQ(*fichiers, (std::vector<std::string>{Partage + "\\PAQUET\\A.DAT", Partage + "\\PAQUET\\b é'c.DAT"}));
+}
+
+// The real copy command, into folders whose paths hold spaces and an
+// apostrophe, through the program's own copy of the update files.
+TEST_F(SystemeSurPartage, TheUpdateFilesAreCopiedByTheSystemsCopyCommand) {
+    dossier.Ecrire("programme/INSTALLMAJ/MAJ 733.DAT", "contenu\r\n\xE9");
+    dossier.Ecrire("programme/INSTALLMAJ/l'autre fichier.TXT", "autre");
+    dossier.CreerDossier("partage/BASE D'ÉTÉ 2/INSTALLMAJ");
+    EXPECT_EQ(frm.CopieInstallMAJ(Partage + "\\BASE D'ÉTÉ 2"), Succes);
+    EXPECT_EQ(dossier.Lire("partage/BASE D'ÉTÉ 2/INSTALLMAJ/MAJ 733.DAT"), "contenu\r\n\xE9");
+    EXPECT_EQ(dossier.Lire("partage/BASE D'ÉTÉ 2/INSTALLMAJ/l'autre fichier.TXT"), "autre");
+    // Overwritten without a question.
+    dossier.Ecrire("programme/INSTALLMAJ/MAJ 733.DAT", "seconde");
+    EXPECT_EQ(frm.CopieInstallMAJ(Partage + "\\BASE D'ÉTÉ 2"), Succes);
+    EXPECT_EQ(dossier.Lire("partage/BASE D'ÉTÉ 2/INSTALLMAJ/MAJ 733.DAT"), "seconde");
+}
+
+TEST_F(SystemeSurPartage, TheCopyCommandIsTheSystemFoldersXcopy) {
+    auto commande = systeme.CommandeCopie("C:\\a b\\f.txt", Partage);
+    ASSERT_TRUE(commande.ok());
+    auto programme = ProgrammeCopie();
+    ASSERT_TRUE(programme.ok());
+    wchar_t systeme32[MAX_PATH];
+    ASSERT_GT(::GetSystemDirectoryW(systeme32, MAX_PATH), 0u);
+    EXPECT_EQ(*programme, Etroit(systeme32) + "\\xcopy.exe");
+    EXPECT_EQ(commande->arguments, (std::vector<std::string>{*programme, "C:\\a b\\f.txt", Partage, "/C", "/Y"}));
+}
+
+// Into a missing folder the copy command would ask its question for ever:
+// the copy fails at once, without starting it.
+TEST_F(SystemeSurPartage, AMissingDestinationFailsAtOnceWithoutStartingTheCopy) {
+    dossier.Ecrire("programme/INSTALLMAJ/MAJ.DAT", "x");
+    dossier.CreerDossier("partage/BASE");
+    dossier.Ecrire("partage/FICHIER/INSTALLMAJ", "un fichier, pas un dossier");
+    for (const std::string base : {"BASE", "ABSENTE", "FICHIER"}) {
+        const auto debut = std::chrono::steady_clock::now();
+        EXPECT_EQ(frm.CopieInstallMAJ(Partage + "\\" + base), ERR_CHEMIN_INTROUVABLE) << base;
+        EXPECT_LT(std::chrono::steady_clock::now() - debut, 2s) << base;
+        EXPECT_EQ(systeme.CommandeCopie("x", Partage + "\\" + base + "\\INSTALLMAJ").erreur(), ERR_CHEMIN_INTROUVABLE);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / "partage/BASE/INSTALLMAJ"));
+}
+
+TEST_F(SystemeSurPartage, TheUserIsTheSystemsWholeName) {
+    wchar_t attendu[256];
+    const DWORD n = ::GetEnvironmentVariableW(L"USERNAME", attendu, 256);
+    ASSERT_GT(n, 0u);
+    auto nom = systeme.NomUtilisateur();
+    ASSERT_TRUE(nom.ok());
+    EXPECT_EQ(*nom, Etroit(std::wstring_view(attendu, n)));
+    EXPECT_EQ(frm.GetUser().valeur_ou(""), *nom);
+}
+
+TEST_F(SystemeSurPartage, TheProgramsFolderAndTheTypedFolder) {
+    EXPECT_EQ(*systeme.DossierProgramme(), dossier.Natif("programme"));
+    EXPECT_EQ(SystemeWin32("").DossierProgramme().erreur(), ERR_CHEMIN_INTROUVABLE);
+    auto executable = DossierExecutable();
+    ASSERT_TRUE(executable.ok());
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(Large(*executable)) / L"tests_platform_win32.exe"))
+        << *executable;
+    EXPECT_EQ(systeme.DossierSaisi("d:\\bases clients\\base d'été ß ω"), "D:\\BASES CLIENTS\\BASE D'ÉTÉ ß Ω");
+}
+
+}  // namespace
+}  // namespace maj::test

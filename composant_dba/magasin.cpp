@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <initializer_list>
 #include <cstdio>
 #include <unordered_set>
 
@@ -261,29 +262,29 @@ std::optional<Contenu> Analyser(std::string_view texte, Diagnostic& diagnostic) 
             if (!attendus(3)) return mauvaisNombre(3);
             auto empreinte = LireEmpreinte(c[2]);
             if (!empreinte) return echec(numero, "empreinte de mot de passe illisible");
-            contenu.utilisateurs.push_back({c[1], std::move(*empreinte)});
+            contenu.utilisateurs.push_back({std::move(c[1]), std::move(*empreinte)});
             lignes.utilisateurs.push_back(numero);
         } else if (genre == "base") {
             if (!attendus(3)) return mauvaisNombre(3);
-            contenu.bases.push_back({c[1], c[2]});
+            contenu.bases.push_back({std::move(c[1]), std::move(c[2])});
             lignes.bases.push_back(numero);
         } else if (genre == "fichier") {
             if (!attendus(3)) return mauvaisNombre(3);
-            contenu.fichiers.push_back({c[1], c[2]});
+            contenu.fichiers.push_back({std::move(c[1]), std::move(c[2])});
             lignes.fichiers.push_back(numero);
         } else if (genre == "droit") {
             if (!attendus(3)) return mauvaisNombre(3);
-            contenu.droits.push_back({c[1], c[2]});
+            contenu.droits.push_back({std::move(c[1]), std::move(c[2])});
             lignes.droits.push_back(numero);
         } else if (genre == "enregistrement") {
             if (!attendus(5)) return mauvaisNombre(5);
-            contenu.enregistrements.push_back({c[1], c[2], c[3], c[4]});
+            contenu.enregistrements.push_back({std::move(c[1]), std::move(c[2]), std::move(c[3]), std::move(c[4])});
             lignes.enregistrements.push_back(numero);
         } else if (genre == "panne") {
             if (!attendus(5)) return mauvaisNombre(5);
             const auto operation = OperationNommee(c[1]);
             if (!operation) return echec(numero, "opération inconnue « " + Echapper(c[1]) + " »");
-            Panne panne{*operation, c[2], std::nullopt, std::nullopt};
+            Panne panne{*operation, std::move(c[2]), std::nullopt, std::nullopt};
             if (c[3] != "vide") {
                 panne.erreur = LireNumero(c[3]);
                 if (!panne.erreur) return echec(numero, "numéro d'erreur illisible (attendu : 0x80004005)");
@@ -314,14 +315,22 @@ std::optional<Diagnostic> Valider(const Contenu& contenu) { return VerifierCoher
 std::string Ecrire(const Contenu& c) {
     std::string texte = std::string(SIGNATURE) + "\n";
     texte += "# Magasin du composant DBA de remplacement : champs séparés par une tabulation.\n";
-    const auto ligne = [&](const std::vector<std::string>& champs) { texte += LigneDeChamps(champs) + "\n"; };
+    const auto ligne = [&](std::initializer_list<std::string_view> champs) {
+        bool premier = true;
+        for (const std::string_view champ : champs) {
+            if (!premier) texte.push_back('\t');
+            premier = false;
+            texte += Echapper(champ);
+        }
+        texte.push_back('\n');
+    };
     for (const auto& u : c.utilisateurs) ligne({"utilisateur", u.nom, TexteEmpreinte(u.empreinte)});
     for (const auto& b : c.bases) ligne({"base", b.nom, b.dossier});
     for (const auto& f : c.fichiers) ligne({"fichier", f.base, f.nom});
     for (const auto& d : c.droits) ligne({"droit", d.utilisateur, d.base});
     for (const auto& e : c.enregistrements) ligne({"enregistrement", e.base, e.fichier, e.cle, e.valeur});
     for (const auto& p : c.pannes)
-        ligne({"panne", std::string(NomOperation(p.operation)), p.cible, p.erreur ? NumeroHex(*p.erreur) : "vide",
+        ligne({"panne", NomOperation(p.operation), p.cible, p.erreur ? NumeroHex(*p.erreur) : "vide",
                p.fois ? std::to_string(*p.fois) : "toujours"});
     return texte;
 }

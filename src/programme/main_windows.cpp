@@ -5,6 +5,9 @@
 // for good when nobody is there (see platform/win32/presence_operateur.h),
 // with its messages on the error stream and its questions answered as Cancel.
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <iostream>
 
 #include "frontends/sans_operateur/sans_operateur.h"
@@ -15,6 +18,9 @@
 #include "ui/frm_maj.h"
 
 int main() {
+    // The messages leave as the program wrote them, each line ended by LF
+    // as on every platform, not turned into CR LF by the text mode.
+    _setmode(_fileno(stderr), _O_BINARY);
     // Every COM object of the run is released before the thread leaves COM.
     maj::win32::ComInitialise com;
     // Without its own folder the program has no update package: each base's

@@ -1,15 +1,17 @@
 // The update file copy with real folders and real copy commands.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 
 #include "actions/espion_processus.h"
-#include "platform/posix/systeme_posix.h"
 #include "support/faux_composant.h"
 #include "support/operateur_scripte.h"
 #include "support/partage_temporaire.h"
+#include "support/systeme_du_test.h"
 #include "ui/frm_maj.h"
 
 namespace maj::test {
@@ -27,7 +29,7 @@ protected:
     void Source(const std::string& nom, const std::string& octets) {
         dossier.Ecrire("programme/INSTALLMAJ/" + nom, octets);
     }
-    std::string DossierSource() const { return dossier.Natif("programme") + "/INSTALLMAJ"; }
+    std::string DossierSource() const { return reel.Joindre(dossier.Natif("programme"), "INSTALLMAJ"); }
     // The files of the source folder, in the order the listing gives them.
     std::vector<std::string> Listes() {
         auto fichiers = variable.G_Fso->FichiersDuDossier(DossierSource());
@@ -37,8 +39,8 @@ protected:
     std::vector<std::string> Dialogues() const { return journal.Filtrer({"saisie", "critique", "information", "connexion"}); }
 
     DossierTemporaire dossier;
-    posix::SystemePosix posix{dossier.Natif("partage"), dossier.Natif("programme")};
-    SystemeEspion espion{posix};
+    SystemeDuTest reel{dossier, dossier.Natif("programme")};
+    SystemeEspion espion{reel};
     Journal journal;
     FauxComposant composant{journal};
     OperateurScripte operateur{journal};
@@ -67,7 +69,7 @@ TEST_F(Copie, EachFileIsCopiedInListingOrderEachEndingBeforeTheNextStarts) {
     ASSERT_EQ(listes.size(), 3u);
     ASSERT_EQ(espion.commandes.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k)
-        EXPECT_EQ(espion.commandes[k], *posix.CommandeCopie(listes[k], base + "/INSTALLMAJ"));
+        EXPECT_EQ(espion.commandes[k], *reel.CommandeCopie(listes[k], reel.Joindre(base, "INSTALLMAJ")));
     EXPECT_EQ(espion.deroulement, (std::vector<std::string>{"demarre 1", "fin 1", "demarre 2", "fin 2",
                                                             "demarre 3", "fin 3"}));
     for (const std::string nom : {"A.DAT", "B.DAT", "C.DAT"})
@@ -76,6 +78,82 @@ TEST_F(Copie, EachFileIsCopiedInListingOrderEachEndingBeforeTheNextStarts) {
     EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / "base/INSTALLMAJ/SOUS"));
 }
 
+TEST_F(Copie, AMissingSourceFolderStopsTheCopy) {
+    dossier.CreerDossier("base/INSTALLMAJ");
+    EXPECT_TRUE(frm.CopieInstallMAJ(dossier.Natif("base")).echec());
+    EXPECT_TRUE(espion.commandes.empty());
+}
+
+TEST_F(Copie, AMissingListingObjectStopsTheCopy) {
+    Source("A.DAT", "a");
+    variable.G_Fso = nullptr;
+    EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("base")), ERR_OBJET_ABSENT);
+    EXPECT_TRUE(espion.commandes.empty());
+}
+
+// A copy command that cannot be started stops the copy there: the remaining
+// files are not tried.
+TEST_F(Copie, ACommandThatCannotStartStopsTheCopy) {
+    class SansCopieur : public SystemeEspion {
+    public:
+        using SystemeEspion::SystemeEspion;
+        Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string&) const override {
+            return Commande{{"/copieur/introuvable", fichier}};
+        }
+        int tentatives = 0;
+        Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override {
+            ++tentatives;
+            return SystemeEspion::Demarrer(commande);
+        }
+    } sansCopieur{reel};
+    Frm_MAJ copie{sansCopieur, composant, operateur, variable};
+    Source("A.DAT", "a");
+    Source("B.DAT", "b");
+    dossier.CreerDossier("base/INSTALLMAJ");
+    EXPECT_TRUE(copie.CopieInstallMAJ(dossier.Natif("base")).echec());
+    EXPECT_EQ(sansCopieur.tentatives, 1);
+}
+
+// Through the whole run: the files land in the folder the server gives for
+// the base, and a copy that stops still leaves the server command to follow.
+class CopieDansLeTraitement : public Copie {
+protected:
+    CopieDansLeTraitement() {
+        dossier.Ecrire("partage/BASES.TXT", "A\r\n");
+        composant.qui = [this](const std::string&, int) { return dossier.Natif("Base A"); };
+    }
+    void Lancer() {
+        Frm_MAJ run{espion, composant, operateur, variable};
+        run.Form_Load();
+    }
+    std::string RequeteLancement() const {
+        // The drive letter is the base folder's first character.
+        const std::string base = dossier.Natif("Base A");
+        return "Execute A [P] [LANCEMAJCD " + dossier.Natif("programme") + " " + base.substr(0, 1) + " VIDE " + base + "]";
+    }
+};
+
+TEST_F(CopieDansLeTraitement, TheFilesLandInTheBaseFolderBeforeTheServerCommand) {
+    Source("A.DAT", "a");
+    dossier.CreerDossier("Base A/INSTALLMAJ");
+    Lancer();
+    EXPECT_EQ(dossier.Lire("Base A/INSTALLMAJ/A.DAT"), "a");
+    EXPECT_EQ(espion.deroulement, (std::vector<std::string>{"demarre 1", "fin 1"}));
+    const auto requetes = journal.Filtrer({"Execute A [P] [LANCEMAJCD"});
+    ASSERT_EQ(requetes.size(), 1u);
+    EXPECT_EQ(requetes[0], RequeteLancement());
+}
+
+TEST_F(CopieDansLeTraitement, AMissingSourceFolderStillLeadsToTheServerCommand) {
+    dossier.CreerDossier("Base A/INSTALLMAJ");
+    Lancer();
+    EXPECT_TRUE(espion.commandes.empty());
+    EXPECT_EQ(journal.Filtrer({"Execute A [P] [LANCEMAJCD"}), (std::vector<std::string>{RequeteLancement()}));
+}
+
+#ifndef _WIN32
+// What the POSIX copy command does with read-only files, names no Windows
+// file may have, and a missing folder (there the Win32 system starts no copy).
 TEST_F(Copie, ExistingFilesAreOverwrittenWithoutAQuestion) {
     Source("A.DAT", "nouveau");
     dossier.Ecrire("base/INSTALLMAJ/A.DAT", "ancien contenu, plus long");
@@ -120,77 +198,7 @@ TEST_F(Copie, AMissingDestinationFolderFailsEachCopyWithoutPromptOrHang) {
     }
     EXPECT_TRUE(Dialogues().empty());
 }
-
-TEST_F(Copie, AMissingSourceFolderStopsTheCopy) {
-    dossier.CreerDossier("base/INSTALLMAJ");
-    EXPECT_TRUE(frm.CopieInstallMAJ(dossier.Natif("base")).echec());
-    EXPECT_TRUE(espion.commandes.empty());
-}
-
-TEST_F(Copie, AMissingListingObjectStopsTheCopy) {
-    Source("A.DAT", "a");
-    variable.G_Fso = nullptr;
-    EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("base")), ERR_OBJET_ABSENT);
-    EXPECT_TRUE(espion.commandes.empty());
-}
-
-// A copy command that cannot be started stops the copy there: the remaining
-// files are not tried.
-TEST_F(Copie, ACommandThatCannotStartStopsTheCopy) {
-    class SansCopieur : public SystemeEspion {
-    public:
-        using SystemeEspion::SystemeEspion;
-        Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string&) const override {
-            return Commande{{"/copieur/introuvable", fichier}};
-        }
-        int tentatives = 0;
-        Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override {
-            ++tentatives;
-            return SystemeEspion::Demarrer(commande);
-        }
-    } sansCopieur{posix};
-    Frm_MAJ copie{sansCopieur, composant, operateur, variable};
-    Source("A.DAT", "a");
-    Source("B.DAT", "b");
-    dossier.CreerDossier("base/INSTALLMAJ");
-    EXPECT_TRUE(copie.CopieInstallMAJ(dossier.Natif("base")).echec());
-    EXPECT_EQ(sansCopieur.tentatives, 1);
-}
-
-// Through the whole run: the files land in the folder the server gives for
-// the base, and a copy that stops still leaves the server command to follow.
-class CopieDansLeTraitement : public Copie {
-protected:
-    CopieDansLeTraitement() {
-        dossier.Ecrire("partage/BASES.TXT", "A\r\n");
-        composant.qui = [this](const std::string&, int) { return dossier.Natif("Base A"); };
-    }
-    void Lancer() {
-        Frm_MAJ run{espion, composant, operateur, variable};
-        run.Form_Load();
-    }
-    std::string RequeteLancement() const {
-        return "Execute A [P] [LANCEMAJCD " + dossier.Natif("programme") + " / VIDE " + dossier.Natif("Base A") + "]";
-    }
-};
-
-TEST_F(CopieDansLeTraitement, TheFilesLandInTheBaseFolderBeforeTheServerCommand) {
-    Source("A.DAT", "a");
-    dossier.CreerDossier("Base A/INSTALLMAJ");
-    Lancer();
-    EXPECT_EQ(dossier.Lire("Base A/INSTALLMAJ/A.DAT"), "a");
-    EXPECT_EQ(espion.deroulement, (std::vector<std::string>{"demarre 1", "fin 1"}));
-    const auto requetes = journal.Filtrer({"Execute A [P] [LANCEMAJCD"});
-    ASSERT_EQ(requetes.size(), 1u);
-    EXPECT_EQ(requetes[0], RequeteLancement());
-}
-
-TEST_F(CopieDansLeTraitement, AMissingSourceFolderStillLeadsToTheServerCommand) {
-    dossier.CreerDossier("Base A/INSTALLMAJ");
-    Lancer();
-    EXPECT_TRUE(espion.commandes.empty());
-    EXPECT_EQ(journal.Filtrer({"Execute A [P] [LANCEMAJCD"}), (std::vector<std::string>{RequeteLancement()}));
-}
+#endif
 
 }  // namespace
 }  // namespace maj::test

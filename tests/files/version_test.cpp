@@ -2,16 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <filesystem>
 #include <functional>
 
 #include "files/lecture_controlee.h"
-#include "platform/posix/systeme_posix.h"
 #include "support/faux_composant.h"
 #include "support/operateur_scripte.h"
 #include "support/partage_temporaire.h"
+#include "support/systeme_du_test.h"
 #include "ui/frm_maj.h"
 
 namespace maj::test {
@@ -43,8 +45,8 @@ protected:
     }
 
     DossierTemporaire dossier;
-    posix::SystemePosix posix{dossier.Natif("partage"), dossier.Natif("programme")};
-    SystemeLecturesControlees controle{posix};
+    SystemeDuTest reel{dossier, dossier.Natif("programme")};
+    SystemeLecturesControlees controle{reel};
     Journal journal;
     FauxComposant composant{journal};
     OperateurScripte operateur{journal};
@@ -140,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const auto& cas) { return std::string(cas.param.cas); });
 
+#ifndef _WIN32
 // Files may grow no larger than `octets` while it lives: a write past that
 // fails part-way, as on a full disk.
 class LimiteTailleFichiers {
@@ -178,6 +181,7 @@ TEST_F(FichierVersion, AWriteFailingPartWayLeavesTheOldContentWhole) {
     EXPECT_EQ(DossierVersion(), std::vector<std::string>{"VERSION.txt"});
     EXPECT_EQ(journal.Lignes().back(), "fermer");
 }
+#endif
 
 struct Illisible {
     const char* cas;

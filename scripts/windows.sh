@@ -27,6 +27,8 @@ installer() {
 }
 
 installer
+# `windows.sh --installer`: only what the Windows build needs, for the demonstration.
+[[ "${1:-}" == --installer ]] && exit 0
 cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DMAJ_WERROR=ON
 cmake --build build/windows --parallel "${MAJ_TRAVAUX:-2}"
 

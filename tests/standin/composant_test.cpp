@@ -326,10 +326,11 @@ TEST_F(MiseAJour, FoldersWithSpacesAndVideInTheirNamesSplitTheRightWay) {
 
 #ifdef _WIN32
 TEST_F(MiseAJour, FoldersAreUnicodeTextsAsWindowsPathsAre) {
-    // Windows' own paths are Unicode: no code page stands between.
-    const std::string relatif = "base été";
+    // Windows' own paths are Unicode: no code page stands between, not even
+    // for a character outside the ANSI one.
+    const std::string relatif = "base été Ω";
     std::error_code erreur;
-    fs::create_directories(dossier.Chemin() / fs::path(u8"base été/INSTALLMAJ"), erreur);
+    fs::create_directories(dossier.Chemin() / fs::path(u8"base été Ω/INSTALLMAJ"), erreur);
     if (erreur) GTEST_SKIP() << "this system cannot name a file \"" << relatif << "\": " << erreur.message();
     CopierPaquet(relatif);
     Disposer(magasin, [&](Contenu& c) { c.DefinirBase({"BASE1", Dossier(relatif)}); });

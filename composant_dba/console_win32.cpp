@@ -1,6 +1,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
 #include <iostream>
 
 #include "console.h"
@@ -47,7 +51,10 @@ bool LireLigne(std::string& ligne, bool& fin) {
     ligne.clear();
     fin = false;
     if (!EntreeTerminal()) {
-        // Redirected input is taken as UTF-8 bytes.
+        // Redirected input is taken as UTF-8 bytes, whole: no byte ends it
+        // early as text mode's Ctrl-Z would.
+        static const int binaire = _setmode(_fileno(stdin), _O_BINARY);
+        static_cast<void>(binaire);
         const bool lu = static_cast<bool>(std::getline(std::cin, ligne));
         fin = !lu && std::cin.eof();
         if (lu && !ligne.empty() && ligne.back() == '\r') ligne.pop_back();

@@ -30,7 +30,7 @@ public:
             const HRESULT hr = (*enumerateur)->Next(1, element.get(), &recus);
             if (FAILED(hr)) return DepuisHresult(hr);
             if (hr == S_FALSE || recus == 0) break;
-            auto fichier = Objet(Resultat<Variant>(std::move(element)));
+            auto fichier = Objet(element);
             if (!fichier.ok()) return fichier.erreur();
             auto texte = fichier->Appeler("Path", Acces::Lecture);
             if (!texte.ok()) return texte.erreur();
@@ -42,13 +42,16 @@ public:
     }
 
 private:
-    // An object result that must hold an object.
-    static Resultat<ObjetDispatch> Objet(const Resultat<Variant>& resultat) {
-        if (!resultat.ok()) return resultat.erreur();
-        auto objet = resultat->EnObjet();
+    // A value that must hold an object.
+    static Resultat<ObjetDispatch> Objet(const Variant& valeur) {
+        auto objet = valeur.EnObjet();
         if (!objet.ok()) return objet.erreur();
         if (!*objet) return ERR_OBJET_ABSENT;
         return ObjetDispatch(std::move(*objet));
+    }
+    static Resultat<ObjetDispatch> Objet(const Resultat<Variant>& resultat) {
+        if (!resultat.ok()) return resultat.erreur();
+        return Objet(*resultat);
     }
 
     static Resultat<Ref<IEnumVARIANT>> Enumerateur(const Variant& valeur) {

@@ -25,9 +25,12 @@ HMODULE module = nullptr;
 // server, so that each test serves its own store.
 std::string DossierMagasin() {
 #ifdef MAJ_MAGASIN_DBA_VARIABLE
-    wchar_t tampon[32768];
-    const DWORD taille = ::GetEnvironmentVariableW(L"MAJ_MAGASIN_DBA", tampon, 32768);
-    if (taille > 0 && taille < 32768) return maj::win32::Etroit(std::wstring_view(tampon, taille));
+    const DWORD requis = ::GetEnvironmentVariableW(L"MAJ_MAGASIN_DBA", nullptr, 0);
+    if (requis > 1) {
+        std::wstring valeur(requis, L'\0');
+        const DWORD taille = ::GetEnvironmentVariableW(L"MAJ_MAGASIN_DBA", valeur.data(), requis);
+        if (taille > 0 && taille < requis) return maj::win32::Etroit(std::wstring_view(valeur.data(), taille));
+    }
 #endif
     return MAJ_MAGASIN_DBA;
 }

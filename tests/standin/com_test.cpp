@@ -264,10 +264,21 @@ TEST_F(ServeurCom, AWholeExchangeThroughDispatch) {
     const std::string dossierB = dossier.Natif("base 1");
     const std::string lancement =
         "P\x1E" "LANCEMAJCD " + dossier.Natif("programme") + " " + dossierB.substr(0, 1) + " VIDE " + dossierB;
-    std::vector<Arg> maj = {Arg::Texte(lancement), Arg::Texte(""), Arg::Entier(0, true)};
+    // The status may also come as a VARIANT by reference.
+    VARIANT statut;
+    ::VariantInit(&statut);
+    statut.vt = VT_I4;
+    statut.lVal = 7;
+    Arg statutVariant;
+    ::VariantInit(&statutVariant.v);
+    statutVariant.v.vt = VT_BYREF | VT_VARIANT;
+    statutVariant.v.pvarVal = &statut;
+    std::vector<Arg> maj = {Arg::Texte(lancement), Arg::Texte(""), statutVariant};
     Reponse reponseMaj;
     Invoquer(base, L"Execute", METHODE, maj, reponseMaj);
     ASSERT_EQ(reponseMaj.hr, S_OK) << std::hex << reponseMaj.Numero();
+    EXPECT_EQ(statut.vt, VT_I4);
+    EXPECT_EQ(statut.lVal, 7);  // the status carries nothing: left as it was
     Reponse apres;
     Invoquer(fichier, L"Read", METHODE, cle, apres);
     EXPECT_EQ(apres.hr, S_OK);

@@ -311,8 +311,10 @@ TEST(Magasin, TheNextWriterRemovesWhatUnfinishedWritesLeftAndNothingElse) {
     DossierTemporaire dossier;
     const Magasin magasin(dossier.Natif("magasin"));
     Disposer(magasin, [](Contenu& c) { c.DefinirBase({"A", "/a"}); });
+    // The whole new text, and the temporary files it is written through
+    // (named after it by each system's file layer).
     const std::string restes[] = {std::string(NOM_ECRITURE), std::string(NOM_ECRITURE) + ".aZ09xY",
-                                  std::string(NOM_ECRITURE) + "~1"};
+                                  std::string(NOM_ECRITURE) + ".maj-4242-0.tmp"};
     const std::string autres[] = {"MAGASIN.TXT.bak", "MAGASIN.TXT.aZ09xY", "MAGASIN.TXT.ecriture", "notes.txt",
                                   "AMAGASIN.TXT.ecriture-en-cours"};
     for (const auto& nom : restes) dossier.Ecrire("magasin/" + nom, "MAGASIN-DBA 1\nbase\tA");

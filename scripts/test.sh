@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up, builds with warnings as errors, and runs every test.
+# Sets everything up, builds with warnings as errors, and runs every test:
+# the Linux program's, then the Windows program's under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,3 +8,4 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build/test -G Ninja -DMAJ_WERROR=ON
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure
+./scripts/windows.sh

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-prefixe.sh
 
-PAQUETS=(wine32:i386 wine64 g++-mingw-w64-i686-posix xvfb)
+PAQUETS=(cmake ninja-build googletest wine32:i386 wine64 g++-mingw-w64-i686-posix xvfb)
 
 installer() {
   local manquants=()

@@ -28,7 +28,9 @@ bool EstTropGrand(Code code);
 // Writes the whole file: old or new content, never in between. A new file
 // may be read by its owner only (it holds password hashes).
 [[nodiscard]] Code RemplacerFichier(const std::string& chemin, std::string_view octets);
-// Moves `source` over `destination` in one step, replacing it.
+// Moves `source` over `destination` in one step, replacing it. On POSIX the
+// moved file takes the permissions and, where allowed, the owner of the file
+// it replaces (on Windows, both come from the folder).
 [[nodiscard]] Code Renommer(const std::string& source, const std::string& destination);
 [[nodiscard]] Code Supprimer(const std::string& chemin);
 [[nodiscard]] Code CreerDossiers(const std::string& dossier);

@@ -33,6 +33,13 @@ Code RemplacerFichier(const std::string& chemin, std::string_view octets) {
 }
 
 Code Renommer(const std::string& source, const std::string& destination) {
+    struct stat ancien{};
+    if (::stat(destination.c_str(), &ancien) == 0) {
+        if (::chmod(source.c_str(), ancien.st_mode & 07777) != 0) return Errno();
+        // Absorbed when refused: the file then belongs to the user writing it.
+        if (ancien.st_uid != ::geteuid() || ancien.st_gid != ::getegid())
+            static_cast<void>(::chown(source.c_str(), ancien.st_uid, ancien.st_gid));
+    }
     if (::rename(source.c_str(), destination.c_str()) != 0) return Errno();
     // The rename lasts once the folder is on disk; absorbed when that flush
     // fails, since the new content is in place all the same.

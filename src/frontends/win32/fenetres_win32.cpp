@@ -30,6 +30,22 @@ void RafraichirPointeur() {
     ::SendMessageW(dessous, WM_SETCURSOR, reinterpret_cast<WPARAM>(dessous), MAKELPARAM(zone, WM_MOUSEMOVE));
 }
 
+// A modal box disables the window that owns it, and enables it again when it
+// closes, even where the run had it disabled: it comes back as the run left it.
+class EtatConserve {
+public:
+    explicit EtatConserve(HWND fenetre) : fenetre_(fenetre), active_(fenetre && ::IsWindowEnabled(fenetre)) {}
+    ~EtatConserve() {
+        if (fenetre_ && ::IsWindow(fenetre_)) ::EnableWindow(fenetre_, active_);
+    }
+    EtatConserve(const EtatConserve&) = delete;
+    EtatConserve& operator=(const EtatConserve&) = delete;
+
+private:
+    HWND fenetre_;
+    bool active_;
+};
+
 }  // namespace
 
 FenetresWin32::~FenetresWin32() { PointeurEcran(Pointeur::Defaut); }
@@ -72,17 +88,20 @@ void FenetresWin32::TraiterEvenements() {
 void FenetresWin32::Message(GenreMessage genre, const std::string& texte, const std::string& titre) {
     const UINT icone = genre == GenreMessage::Critique ? MB_ICONERROR : MB_ICONINFORMATION;
     // Owned by Frm_MAJ, so that it stays above it and Frm_MAJ takes no input
-    // meanwhile (its enabled state comes back as it was).
+    // meanwhile.
+    const EtatConserve etat(fenetre_.Poignee());
     const int bouton = ::MessageBoxW(fenetre_.Poignee(), Large(texte).c_str(), Large(titre).c_str(), MB_OK | icone);
     if (bouton <= 0) secours_.Message(genre, texte, titre);
 }
 
 std::string FenetresWin32::InputBox(const std::string& invite, const std::string& titre) {
+    const EtatConserve etat(fenetre_.Poignee());
     if (auto reponse = SaisirTexte(invite, titre, fenetre_.Poignee())) return *reponse;
     return secours_.InputBox(invite, titre);
 }
 
 void FenetresWin32::AfficherModal(Frm_Connexion& dialogue) {
+    const EtatConserve etat(fenetre_.Poignee());
     if (!AfficherConnexion(dialogue, fenetre_.Poignee())) secours_.AfficherModal(dialogue);
 }
 

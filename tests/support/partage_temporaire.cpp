@@ -25,10 +25,15 @@ std::string VersTexte(const std::filesystem::path& chemin) {
 #ifdef _WIN32
 namespace {
 
+// Empties the tests' folder; the share's folder stays, empty, so that the
+// prefix's link to it always names a folder.
 void Vider(const std::filesystem::path& dossier) {
     std::error_code ignoree;
     for (const auto& entree : std::filesystem::directory_iterator(dossier, ignoree))
+        if (entree.path().filename() != "partage") std::filesystem::remove_all(entree.path(), ignoree);
+    for (const auto& entree : std::filesystem::directory_iterator(dossier / "partage", ignoree))
         std::filesystem::remove_all(entree.path(), ignoree);
+    std::filesystem::create_directories(dossier / "partage", ignoree);
 }
 
 }  // namespace
@@ -37,7 +42,6 @@ DossierTemporaire::DossierTemporaire() {
     const char* essais = std::getenv("MAJ_ESSAIS");
     if (essais == nullptr || *essais == '\0') throw std::runtime_error("MAJ_ESSAIS is not set");
     chemin_ = essais;
-    std::filesystem::create_directories(chemin_);
     Vider(chemin_);
 }
 

@@ -1,9 +1,10 @@
 // The server updater on Windows: run once on the server holding the share, it
 // applies update "733" to every base listed there. It takes no arguments.
 //
-// The program has no windows of its own yet: it runs unattended, as it does
-// for good when nobody is there (see platform/win32/presence_operateur.h),
-// with its messages on the error stream and its questions answered as Cancel.
+// With somebody at the desktop, the program shows its windows; when nobody is
+// there (see platform/win32/presence_operateur.h) or the system gives it no
+// window, it runs unattended, with its messages on the error stream and its
+// questions answered as Cancel.
 
 #include <fcntl.h>
 #include <io.h>
@@ -11,8 +12,10 @@
 #include <iostream>
 
 #include "frontends/sans_operateur/sans_operateur.h"
+#include "frontends/win32/fenetres_win32.h"
 #include "platform/win32/com/activation_com.h"
 #include "platform/win32/com/com_initialise.h"
+#include "platform/win32/presence_operateur.h"
 #include "platform/win32/systeme_win32.h"
 #include "programme/sortie.h"
 #include "ui/frm_maj.h"
@@ -28,6 +31,11 @@ int main() {
     maj::win32::SystemeWin32 systeme(maj::win32::DossierExecutable().valeur_ou(""));
     maj::win32::ActivationCom composants;
     maj::Variable variable;
+
+    maj::win32::EnvironnementWin32 environnement;
+    if (maj::win32::OperateurPresent(environnement)) {
+        if (const auto statut = maj::win32::ExecuterFrmMAJ(systeme, composants, variable, std::cerr)) return *statut;
+    }
     maj::SansOperateur fenetres(std::cerr);
 
     maj::Frm_MAJ frm(systeme, composants, fenetres, variable);

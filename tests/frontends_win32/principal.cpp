@@ -7,6 +7,14 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    if (maj::test::ecran::Absence().empty()) maj::test::ecran::EntrerBureau();
+    if (maj::test::ecran::Absence().empty()) {
+        maj::test::ecran::EntrerBureau();
+        // The desktop's own process starts with its first window: from here,
+        // rather than from a program under test whose error stream it would
+        // then hold open.
+        if (const HWND premiere = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                                    nullptr, nullptr))
+            ::DestroyWindow(premiere);
+    }
     return RUN_ALL_TESTS();
 }

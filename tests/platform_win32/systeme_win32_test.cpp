@@ -105,7 +105,12 @@ TEST_F(SystemeSurPartage, PathsAreExaminedOpenedAndMadeAsTheyAre) {
     EXPECT_EQ(*systeme.Examiner(Partage), NatureChemin::Dossier);
     EXPECT_EQ(*systeme.Examiner(Partage + "\\absent"), NatureChemin::Absent);
     EXPECT_EQ(*systeme.Examiner(Partage + "\\absent\\sous"), NatureChemin::Absent);
+    // A folder where a file is wanted.
     EXPECT_EQ(systeme.OuvrirLecture(Partage).erreur(), ERR_ACCES_CHEMIN);
+    EXPECT_EQ(systeme.OuvrirAjoutEtFermer(Partage), ERR_ACCES_CHEMIN);
+    dossier.CreerDossier("partage/DOSSIER");
+    EXPECT_EQ(systeme.RemplacerContenu(Partage + "\\DOSSIER", "x"), ERR_ACCES_CHEMIN);
+    EXPECT_TRUE(std::filesystem::is_empty(dossier.Chemin() / "partage/DOSSIER"));
     EXPECT_EQ(systeme.OuvrirLecture(Partage + "\\absent.txt").erreur(), ERR_FICHIER_INTROUVABLE);
     // The system would stop at the NUL and open "f.txt".
     EXPECT_EQ(systeme.OuvrirLecture(Partage + "\\f.txt\0z"s).erreur(), ERR_ARGUMENT_INVALIDE);

@@ -44,6 +44,16 @@ Resultat<DWORD> Attributs(const std::string& chemin) {
 
 bool EstAbsent(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
 
+// The system refuses a folder where a file is wanted as "access denied": the
+// path exists but cannot be used that way, which is not a permission matter.
+Erreur EchecSurFichier(DWORD code, const std::string& chemin) {
+    if (code == ERROR_ACCESS_DENIED) {
+        auto attributs = Attributs(chemin);
+        if (attributs.ok() && (*attributs & FILE_ATTRIBUTE_DIRECTORY)) return ERR_ACCES_CHEMIN;
+    }
+    return DepuisCodeWin32(code);
+}
+
 }  // namespace
 
 Erreur DepuisCodeWin32(DWORD code) {
@@ -80,15 +90,7 @@ Resultat<std::unique_ptr<FichierLecture>> SystemeWin32::OuvrirLecture(const std:
     const HANDLE h = ::CreateFileW(large->c_str(), GENERIC_READ,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD code = ::GetLastError();
-        // A folder is refused as access denied: it exists but is no file to read.
-        if (code == ERROR_ACCESS_DENIED) {
-            auto attributs = Attributs(chemin);
-            if (attributs.ok() && (*attributs & FILE_ATTRIBUTE_DIRECTORY)) return ERR_ACCES_CHEMIN;
-        }
-        return DepuisCodeWin32(code);
-    }
+    if (h == INVALID_HANDLE_VALUE) return EchecSurFichier(::GetLastError(), chemin);
     auto fichier = std::make_unique<FichierLectureWin32>(h);
     // Only a file on disk is read: a pipe could block, a device never end.
     if (::GetFileType(h) != FILE_TYPE_DISK) return ERR_ACCES_CHEMIN;
@@ -101,7 +103,7 @@ Erreur SystemeWin32::OuvrirAjoutEtFermer(const std::string& chemin) {
     Poignee fichier(::CreateFileW(large->c_str(), FILE_APPEND_DATA,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!fichier.ouverte()) return DepuisCodeWin32(::GetLastError());
+    if (!fichier.ouverte()) return EchecSurFichier(::GetLastError(), chemin);
     const DWORD fermeture = fichier.Fermer();
     return fermeture == 0 ? Succes : DepuisCodeWin32(fermeture);
 }
@@ -109,7 +111,7 @@ Erreur SystemeWin32::OuvrirAjoutEtFermer(const std::string& chemin) {
 Erreur SystemeWin32::RemplacerContenu(const std::string& chemin, std::string_view octets) {
     if (chemin.find('\0') != std::string::npos) return ERR_ARGUMENT_INVALIDE;
     const DWORD code = RemplacerFichier(chemin, octets);
-    return code == 0 ? Succes : DepuisCodeWin32(code);
+    return code == 0 ? Succes : EchecSurFichier(code, chemin);
 }
 
 Resultat<NatureChemin> SystemeWin32::Examiner(const std::string& chemin) {

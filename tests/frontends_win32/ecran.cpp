@@ -29,7 +29,11 @@ BOOL CALLBACK Examiner(HWND fenetre, LPARAM parametre) {
         ::GetClassNameW(fenetre, classe, 64);
         if (recherche.classe != std::wstring_view(classe)) return TRUE;
     }
-    if (Texte(fenetre) != recherche.titre) return TRUE;
+    // The caption as the system keeps it: asked without a message, so that
+    // a window that does not answer can still be found.
+    wchar_t titre[256]{};
+    ::GetWindowTextW(fenetre, titre, 256);
+    if (recherche.titre != titre) return TRUE;
     recherche.trouvee = fenetre;
     return FALSE;
 }

@@ -189,7 +189,7 @@ TEST_F(ProgrammeAvecFenetres, TheProgressWindowAnswersWhileALargeFileIsCopied) {
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(gros, INVALID_HANDLE_VALUE);
     LARGE_INTEGER taille{};
-    taille.QuadPart = 256LL << 20;
+    taille.QuadPart = 384LL << 20;
     EXPECT_TRUE(::SetFilePointerEx(gros, taille, nullptr, FILE_BEGIN) && ::SetEndOfFile(gros));
     ::CloseHandle(gros);
 
@@ -207,16 +207,20 @@ TEST_F(ProgrammeAvecFenetres, TheProgressWindowAnswersWhileALargeFileIsCopied) {
             ecran::AttendreDisparition(message);
             continue;
         }
-        const bool copie = CopieEnCours(pid);
+        if (!CopieEnCours(pid)) {
+            std::this_thread::sleep_for(10ms);
+            continue;
+        }
         const auto debut = std::chrono::steady_clock::now();
         DWORD_PTR resultat = 0;
-        const bool repondu = ::SendMessageTimeoutW(frm, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &resultat) != 0;
+        // Asked while a copy runs. A pass of the runner's wait is 100 ms: a
+        // second is far beyond it.
+        const bool repondu = ::SendMessageTimeoutW(frm, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &resultat) != 0;
         const auto duree = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut);
-        if (!copie || !CopieEnCours(pid)) continue;  // only answers given while a copy ran count
         ++pendantCopie;
         if (!repondu) ++sansReponse;
         plusLongue = std::max(plusLongue, duree);
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(20ms);
     }
     EXPECT_EQ(programme->Attendre(), 0);
     EXPECT_GE(pendantCopie, 3) << "the copy was too short to be watched";
@@ -229,6 +233,8 @@ TEST_F(ProgrammeAvecFenetres, TheProgressWindowAnswersWhileALargeFileIsCopied) {
                                        GetFileExInfoStandard, &copie));
     EXPECT_EQ((static_cast<long long>(copie.nFileSizeHigh) << 32) | copie.nFileSizeLow, taille.QuadPart);
     EXPECT_TRUE(AEnregistrement("Base Une"));
+    disque::Supprimer(paquet_ + "\\GROS.DAT");
+    disque::Supprimer(DossierBase("Base Une") + "\\INSTALLMAJ\\GROS.DAT");
 }
 
 }  // namespace

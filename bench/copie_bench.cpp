@@ -1,7 +1,8 @@
-// The update file copy, file by file through the command runner, against the
-// same files copied by a shell loop running cp on each file and by a single
-// cp -r of the folder. Also timed: the copy done inside the process, the
-// alternative to starting a command per file.
+// The update file copy as the run makes it (each file written beside its
+// destination and renamed over it, awaited through the command runner's
+// wait), against the same files copied by a shell loop running cp on each
+// file and by a single cp -r of the folder. Also timed: a bare copy inside the
+// process, straight over the destination, the floor of any copy.
 //
 //   bench_copie [--fichiers=N] [benchmark options]
 //
@@ -142,7 +143,8 @@ void CpRecursif(benchmark::State& etat, const Jeu* jeu) {
     ParFichier(etat);
 }
 
-// The in-process alternative: each file copied by the kernel, without a command.
+// The floor: each file copied by the kernel straight over its destination,
+// neither replaced whole nor awaited.
 void CopieDansLeProcessus(benchmark::State& etat, const Jeu* jeu) {
     std::vector<fs::path> fichiers;
     for (const auto& entree : fs::directory_iterator(jeu->Source())) fichiers.push_back(entree.path());

@@ -2,7 +2,7 @@
 // The stand-in's own error numbers, beside the three the program tests by
 // name (dba/composant.h). All lie in the component's range 0x8004xxxx.
 
-#include <string_view>
+#include <string>
 
 #include "commun/erreur.h"
 #include "dba/composant.h"
@@ -30,8 +30,8 @@ inline constexpr Erreur DBA_E_CHAMP_INVALIDE{0x8004010B};        // CDynArray: a
 inline constexpr Erreur DBA_E_INDICE_INVALIDE{0x8004010C};       // CDynArray: field number out of range
 inline constexpr Erreur DBA_E_MAGASIN_VERROUILLE{0x8004010D};    // the store's lock stayed held past its bound
 
-// The component's own words for one of its numbers (the three the program
-// tests included); empty for a number that is not the component's.
-std::string_view DescriptionErreur(Erreur erreur);
+// The component's description of one of its error numbers: its name and
+// what it means; "" for a number that is not its own.
+std::string DescriptionErreur(Erreur erreur);
 
 }  // namespace composant_dba

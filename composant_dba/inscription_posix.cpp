@@ -1,4 +1,5 @@
 #include "composant.h"
+#include "erreurs.h"
 #include "platform/posix/registre_composants.h"
 #include "tableau.h"
 
@@ -13,6 +14,7 @@ void Inscrire(maj::posix::RegistreComposants& registre, std::string dossierMagas
                               []() -> Resultat<std::shared_ptr<maj::dba::CDynArray>> {
                                   return std::shared_ptr<maj::dba::CDynArray>(std::make_shared<TableauDynamique>());
                               });
+    registre.InscrireDescriptions(DescriptionErreur);
 }
 
 }  // namespace composant_dba

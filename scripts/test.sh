@@ -8,4 +8,11 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build/test -G Ninja -DMAJ_WERROR=ON
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure
+
+# The same suite under the address and undefined behaviour sanitizers, then
+# the fuzz targets for a bounded time each.
+./scripts/sanitizers.sh
+./scripts/fuzz.sh
+
+# The Windows build, under Wine.
 ./scripts/windows.sh

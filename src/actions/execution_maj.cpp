@@ -41,6 +41,8 @@ Erreur Frm_MAJ::GestionMAJ() {
     });
     if (!fichier.ok()) {
         variable_.G_MajOk = false;
+        Noter(Gravite::Avertissement, BaseEnCours() + "fichier " + Cite(constantes::FICHIER_MARQUEUR) +
+                                          " de la base impossible à ouvrir : " + Decrire(fichier.erreur()));
         return fichier.erreur();
     }
 
@@ -50,6 +52,13 @@ Erreur Frm_MAJ::GestionMAJ() {
     // Only a record actually read means updated: a missing record, and any
     // other failure of the check, mean not updated.
     variable_.G_MajOk = !lecture.echec();
+    const std::string marqueur = "marqueur " + Cite(cle) + " ";
+    if (!lecture.echec())
+        Noter(Gravite::Information, BaseEnCours() + marqueur + "présent");
+    else if (lecture == dba::DBA_E_RECORD_MISSING)
+        Noter(Gravite::Avertissement, BaseEnCours() + marqueur + "absent : " + Decrire(lecture));
+    else
+        Noter(Gravite::Avertissement, BaseEnCours() + marqueur + "illisible : " + Decrire(lecture));
     return Succes;
 }
 

@@ -15,16 +15,19 @@ constexpr std::chrono::milliseconds PasAttente{100};
 Erreur Frm_MAJ::ShellAndWait(const Commande& Path) {
     auto processus = systeme_.Demarrer(Path);
     if (!processus.ok()) return processus.erreur();
+    return AttendreFin(**processus);
+}
 
+Erreur Frm_MAJ::AttendreFin(ProcessusLance& processus) {
     for (;;) {
-        auto termine = (*processus)->EstTermine();
+        auto termine = processus.EstTermine();
         fenetres_.TraiterEvenements();
         // Only an observed end stops the wait, whatever the exit code: a
         // failed observation is tried again at the next pass.
         if (termine.ok() && *termine) return Succes;
         // The wait wakes as soon as the process ends; a failed wait only
         // shortens this pass.
-        absorbee((*processus)->Attendre(PasAttente));
+        absorbee(processus.Attendre(PasAttente));
     }
 }
 

@@ -11,10 +11,15 @@ namespace maj {
 
 struct [[nodiscard]] Erreur {
     std::uint32_t numero = 0;
+    // The operating system's own code for the failure behind the number
+    // (errno, or the system's last error), 0 when there was none: it lets the
+    // journal give the system's own text. Two failures are the same error
+    // whatever their system code.
+    std::int32_t systeme = 0;
 
     constexpr bool echec() const { return numero != 0; }
     constexpr explicit operator bool() const { return echec(); }
-    friend constexpr bool operator==(Erreur, Erreur) = default;
+    friend constexpr bool operator==(Erreur a, Erreur b) { return a.numero == b.numero; }
 };
 
 inline constexpr Erreur Succes{};
@@ -31,6 +36,8 @@ inline constexpr Erreur ERR_OBJET_ABSENT{91};          // a call through a refer
 inline constexpr Erreur ERR_CREATION_OBJET{429};       // component activation failed
 inline constexpr Erreur ERR_INDICE_HORS_LIMITES{9};
 inline constexpr Erreur ERR_INTERNE{51};             // a failure reported without a number
+inline constexpr Erreur ERR_LIGNE_TROP_LONGUE{6};    // a line beyond the length its file allows
+inline constexpr Erreur ERR_PARTAGE_OCCUPE{10};      // another run works on the share
 
 // Resume mode: the failure of this step is absorbed and the procedure goes on
 // with its next step. Writing it out keeps every absorbed failure visible.
@@ -41,7 +48,7 @@ class [[nodiscard]] Resultat {
 public:
     Resultat(T valeur) : valeur_(std::move(valeur)) {}
     // A failure always carries a number, so that no caller mistakes it for success.
-    Resultat(Erreur erreur) : erreur_(erreur.echec() ? erreur : ERR_INTERNE) {}
+    Resultat(Erreur erreur) : erreur_(erreur.echec() ? erreur : Erreur{ERR_INTERNE.numero, erreur.systeme}) {}
 
     bool ok() const { return valeur_.has_value(); }
     Erreur erreur() const { return erreur_; }

@@ -68,6 +68,9 @@ public:
     virtual ~Activation() = default;
     virtual Resultat<std::shared_ptr<CClient>> CreerClient(std::string_view identifiant) = 0;
     virtual Resultat<std::shared_ptr<CDynArray>> CreerDynArray(std::string_view identifiant) = 0;
+    // The component's own description of a failure it has just returned, for
+    // the journal; "" when it gives none.
+    virtual std::string DescriptionErreur(Erreur /*erreur*/) { return {}; }
 };
 
 }  // namespace maj::dba

@@ -2,13 +2,14 @@
 // run, re-created after every base and on each pass of the login retry, torn
 // down at every end of the run. All three operations run in resume mode.
 
+#include "commun/secret.h"
 #include "ui/frm_maj.h"
 
 namespace maj {
 
 Erreur Frm_MAJ::Initialisation() {
     variable_.G_Utilisateur = std::string(constantes::UTILISATEUR_DEFAUT);
-    variable_.G_MotPasse = std::string(constantes::MOT_PASSE_DEFAUT);
+    RemplacerSecret(variable_.G_MotPasse, std::string(constantes::MOT_PASSE_DEFAUT));
     return Initialisation2();
 }
 
@@ -21,10 +22,18 @@ Erreur Frm_MAJ::Initialisation2() {
     });
     // A refused login is not detected here: the next open of a base fails.
     if (connexion.ok()) G_Bool = *connexion;
-    return client.ok() ? connexion.erreur() : client.erreur();
+    const Erreur erreur = client.ok() ? connexion.erreur() : client.erreur();
+    // The user's name only: the password never reaches the journal.
+    Noter(erreur ? Gravite::Avertissement : Gravite::Information,
+          "Connexion en tant que " + Cite(variable_.G_Utilisateur) + " : " +
+              (erreur ? "en échec : " + Decrire(erreur)
+                      : std::string(G_Bool ? "établie" : "refusée par le composant (réponse Faux)")));
+    return erreur;
 }
 
 Erreur Frm_MAJ::Desinitialisation() {
+    // No connection follows: the password has been passed on for the last time.
+    Oublier(variable_.G_MotPasse);
     W_Params.reset();
     W_Resultat.reset();
     MyDatabase.reset();

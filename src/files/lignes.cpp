@@ -35,6 +35,8 @@ Resultat<std::optional<std::string>> LecteurLignes::Suivante() {
     std::string ligne;
     for (;;) {
         const std::size_t cr = tampon_.find('\r', position_);
+        const std::size_t fin = cr != std::string::npos ? cr : tampon_.size();
+        if (fin - position_ > longueurMax_ - ligne.size()) return ERR_LIGNE_TROP_LONGUE;
         if (cr != std::string::npos) {
             ligne.append(tampon_, position_, cr - position_);
             position_ = cr + 1;

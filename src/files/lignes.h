@@ -3,6 +3,8 @@
 // CR; a lone LF is no line end and stays in the line. Lines come back as the
 // raw bytes of the 8-bit code page.
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -12,7 +14,12 @@ namespace maj {
 
 class LecteurLignes {
 public:
-    explicit LecteurLignes(FichierLecture& fichier) : fichier_(fichier) {}
+    // A line longer than `longueurMax` bytes fails with ERR_LIGNE_TROP_LONGUE
+    // as soon as it is that long, so that a file without line ends costs no
+    // more memory than the bound.
+    explicit LecteurLignes(FichierLecture& fichier,
+                           std::size_t longueurMax = std::numeric_limits<std::size_t>::max())
+        : fichier_(fichier), longueurMax_(longueurMax) {}
 
     // The next line, or nothing at the end of the file. A read failure passes
     // on; the lines returned before it stay good.
@@ -23,6 +30,7 @@ private:
     Resultat<bool> Remplir();
 
     FichierLecture& fichier_;
+    std::size_t longueurMax_;
     std::string tampon_;
     std::size_t position_ = 0;
     // The last line ended at a CR: an LF right after it belongs to that end.

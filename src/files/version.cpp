@@ -6,8 +6,13 @@
 // it and puts it in place at once), so that the file holds its old or its new
 // content, never less. A file that exists but cannot be read in full is left
 // untouched: rewriting it would lose its lines.
+//
+// The lines are not interpreted: they are carried as the code page's bytes,
+// read in blocks, so that they come back byte for byte and the refresh holds
+// the new content once, whatever the length of a line.
 
-#include "files/lignes.h"
+#include <array>
+
 #include "run/messages.h"
 #include "ui/frm_maj.h"
 
@@ -29,32 +34,67 @@ void Frm_MAJ::VerifFichier(const std::string& path) {
 
 void Frm_MAJ::RafraichirVersion() {
     const std::string fichierVersion(constantes::FICHIER_VERSION);
+    const std::string version = "Fichier de version " + Cite(fichierVersion);
+    auto nonRafraichi = [&](const std::string& pourquoi, Erreur erreur) {
+        Noter(Gravite::Avertissement, version + " non rafraîchi, " + pourquoi + " : " + Decrire(erreur));
+    };
     // Each step that fails is absorbed; the next ones fail or succeed on their own.
-    absorbee(VerifRepertoire(std::string(constantes::DOSSIER_VERSION)));
+    if (Erreur dossier = VerifRepertoire(std::string(constantes::DOSSIER_VERSION))) {
+        Noter(Gravite::Avertissement,
+              "Dossier " + Cite(constantes::DOSSIER_VERSION) + " ni trouvé ni créé : " + Decrire(dossier));
+        absorbee(dossier);
+    }
     VerifFichier(fichierVersion);
 
     auto fichier = systeme_.OuvrirLecture(fichierVersion);
-    if (!fichier.ok()) return;  // absorbed: nothing to rewrite from
+    if (!fichier.ok()) return nonRafraichi("impossible à ouvrir", fichier.erreur());  // absorbed
     auto longueur = (*fichier)->Longueur();
-    if (!longueur.ok()) return;  // absorbed: the file is left untouched
+    // Absorbed: the file is left untouched.
+    if (!longueur.ok()) return nonRafraichi("longueur illisible, laissé tel quel", longueur.erreur());
 
-    std::string texte;
+    // Each line read becomes CR LF and the line: a line ends at CR LF or at a
+    // lone CR, and a lone LF stays in its line.
+    std::string octets;
+    octets.reserve(static_cast<std::size_t>(*longueur) + 2 * messages::CRLF.size());
     if (*longueur != 0) {
-        LecteurLignes lignes(**fichier);
+        std::array<char, 64 * 1024> bloc;
+        bool debutDeLigne = true;  // a line starts here and has not been written yet
+        bool apresCr = false;      // an LF here belongs to the line end just read
         for (;;) {
-            auto ligne = lignes.Suivante();
-            if (!ligne.ok()) return;  // absorbed: the file is left untouched
-            if (!*ligne) break;
-            texte.append(messages::CRLF).append(systeme_.DepuisCodePage(**ligne));
+            auto lus = (*fichier)->Lire(bloc.data(), bloc.size());
+            // Absorbed: the file is left untouched.
+            if (!lus.ok()) return nonRafraichi("lecture en échec, laissé tel quel", lus.erreur());
+            if (*lus == 0) break;
+            for (std::size_t k = 0; k < *lus; ++k) {
+                const char c = bloc[k];
+                if (apresCr && c == '\n') {
+                    apresCr = false;
+                    continue;
+                }
+                apresCr = false;
+                if (debutDeLigne) {
+                    octets.append(messages::CRLF);
+                    debutDeLigne = false;
+                }
+                if (c == '\r') {
+                    apresCr = true;
+                    debutDeLigne = true;
+                } else {
+                    octets.push_back(c);
+                }
+            }
         }
     }
     fichier->reset();
 
     // Every line ends with CR LF, so that each run adds exactly one empty line.
-    texte.append(messages::CRLF);
-    auto octets = systeme_.VersCodePage(texte);
-    if (!octets.ok()) return;  // absorbed: cannot happen for lines read from the file
-    absorbee(systeme_.RemplacerContenu(fichierVersion, *octets));
+    octets.append(messages::CRLF);
+    if (Erreur ecriture = systeme_.RemplacerContenu(fichierVersion, octets)) {
+        nonRafraichi("réécriture en échec, laissé tel quel", ecriture);
+        absorbee(ecriture);
+        return;
+    }
+    Noter(Gravite::Information, version + " rafraîchi");
 }
 
 }  // namespace maj

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,18 +52,28 @@ public:
     virtual Resultat<bool> EstTermine() = 0;
     // Waits at most `delai`, returning as soon as the process ends.
     virtual Erreur Attendre(std::chrono::milliseconds delai) = 0;
+    // Once ended: Succes, or why it failed, where the platform observes it;
+    // nothing where it does not (a command's outcome is not collected).
+    virtual std::optional<Erreur> Issue() const { return std::nullopt; }
 };
 
 class Systeme {
 public:
     virtual ~Systeme() = default;
 
+    // Reserves the share for this run until the program ends, so that only one
+    // run works on it at a time; ERR_PARTAGE_OCCUPE when another run holds it.
+    // Leaves nothing on the share, and a run that dies lets it go.
+    virtual Erreur ReserverPartage() = 0;
+
     // Files and folders.
     virtual Resultat<std::unique_ptr<FichierLecture>> OuvrirLecture(const std::string& chemin) = 0;
-    // Opens for appending and closes again: creates an empty file when missing.
+    // Opens for appending and closes again: creates an empty file when nothing
+    // lies at the path (a dangling link is not followed to create its target).
     virtual Erreur OuvrirAjoutEtFermer(const std::string& chemin) = 0;
     // Replaces the whole content so that the file holds either its old or its
-    // new content, never anything in between.
+    // new content, never anything in between. A link is followed and the file
+    // it names replaced; a dangling link fails and is left as it is.
     virtual Erreur RemplacerContenu(const std::string& chemin, std::string_view octets) = 0;
     virtual Resultat<NatureChemin> Examiner(const std::string& chemin) = 0;
     virtual Erreur CreerDossier(const std::string& chemin) = 0;
@@ -76,10 +87,13 @@ public:
 
     // Processes. Starting fails at once when the program cannot be started.
     virtual Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) = 0;
-    // The command that copies one file into a folder, overwriting without a
-    // question and failing (not asking) when the folder is missing. A platform
-    // whose copy command would ask fails here instead, without starting it.
-    virtual Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string& dossier) const = 0;
+    // Starts copying one file into a folder, awaited as a started command is.
+    // The copy replaces what lies at the file's name there without a question,
+    // never writes through it, and leaves the previous file whole when it
+    // fails; it fails (not asks) when the folder is missing. Its own outcome
+    // is not reported: starting fails only when the copy cannot be started.
+    virtual Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
+                                                                   const std::string& dossier) = 0;
 
     // The user running the program.
     virtual Resultat<std::string> NomUtilisateur() = 0;
@@ -88,6 +102,10 @@ public:
     // The folder the operator typed, as the platform's paths want it:
     // upper-cased where paths ignore case, kept as typed where they do not.
     virtual std::string DossierSaisi(std::string saisie) const = 0;
+
+    // The system's own text for the code an error carries (`Erreur::systeme`),
+    // for the journal; "" where the platform has none.
+    virtual std::string TexteErreurSysteme(std::int32_t /*code*/) const { return {}; }
 };
 
 }  // namespace maj

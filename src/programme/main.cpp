@@ -1,13 +1,17 @@
 // The server updater: run once on the server holding the share, it applies
 // update "733" to every base listed there. It takes no arguments.
 
+#include <signal.h>
+
 #include <iostream>
 
 #include "composant_dba/composant.h"
+#include "frontends/commun/journal_flux.h"
 #include "frontends/qt/affichage.h"
 #include "frontends/qt/fenetres_qt.h"
 #include "frontends/sans_operateur/sans_operateur.h"
 #include "frontends/terminal/terminal.h"
+#include "platform/posix/journal_syslog.h"
 #include "platform/posix/registre_composants.h"
 #include "platform/posix/systeme_posix.h"
 #include "programme/sortie.h"
@@ -20,8 +24,8 @@
 namespace {
 
 int Lancer(maj::Systeme& systeme, maj::dba::Activation& composants, maj::Fenetres& fenetres,
-           maj::Variable& variable) {
-    maj::Frm_MAJ frm(systeme, composants, fenetres, variable);
+           maj::Variable& variable, maj::Journal& journal) {
+    maj::Frm_MAJ frm(systeme, composants, fenetres, variable, journal);
     frm.Form_Load();
     return maj::CodeSortie(frm.Fin());
 }
@@ -29,21 +33,34 @@ int Lancer(maj::Systeme& systeme, maj::dba::Activation& composants, maj::Fenetre
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A message written where nobody reads any more (an error stream piped to
+    // a reader that has gone) fails as a write, instead of ending the run
+    // before the version file is refreshed. Commands start with every signal
+    // at its default all the same.
+    ::signal(SIGPIPE, SIG_IGN);
     // Without its own folder the program has no update package: each base's
     // copy and update request then fail, and the summary reports it.
     maj::posix::SystemePosix systeme(MAJ_RACINE_PARTAGE, maj::posix::DossierExecutable().valeur_ou(""));
     maj::posix::RegistreComposants composants;
     composant_dba::Inscrire(composants, MAJ_MAGASIN_DBA);
     maj::Variable variable;
+    // The journal goes to the system log; with nobody there, to the error
+    // stream too, each line marked apart from the messages. On a terminal or a
+    // desktop it stays out of the operator's way.
+    maj::posix::JournalSyslog journalSysteme;
+    maj::frontends::JournalVisible journal(journalSysteme);
 
     // The front end follows from what the program finds: a desktop, else the
     // operator's terminal, else nobody (a scheduler, CI).
     if (maj::qt::AffichageDisponible())
-        return maj::qt::Executer(argc > 0 && argv[0] ? argv[0] : "majserveur", systeme, composants, variable);
+        return maj::qt::Executer(argc > 0 && argv[0] ? argv[0] : "majserveur", systeme, composants, variable,
+                                 journal);
     if (auto terminal = maj::terminal::AccesTerminal::Trouver()) {
         maj::terminal::Terminal fenetres(std::move(*terminal));
-        return Lancer(systeme, composants, fenetres, variable);
+        return Lancer(systeme, composants, fenetres, variable, journal);
     }
     maj::SansOperateur fenetres(std::cerr);
-    return Lancer(systeme, composants, fenetres, variable);
+    maj::frontends::JournalFlux journalFlux(std::cerr);
+    maj::frontends::JournalDouble lesDeux(journal, journalFlux);
+    return Lancer(systeme, composants, fenetres, variable, lesDeux);
 }

@@ -9,6 +9,7 @@ inline int CodeSortie(FinDuTraitement fin) {
     switch (fin) {
         case FinDuTraitement::ToutesAJour: return 0;
         case FinDuTraitement::AvecErreurs: return 1;
+        case FinDuTraitement::PartageOccupe: return 3;
         case FinDuTraitement::Interrompu:
         case FinDuTraitement::NonTermine: break;
     }

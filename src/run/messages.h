@@ -17,6 +17,9 @@ inline constexpr std::string_view CHEMIN_ABSENT =
 inline constexpr std::string_view SUCCES = "Mise à jour du serveur terminée avec succès.";
 inline constexpr std::string_view ERREURS = "La mise à jour du serveur contient des erreurs.";
 inline constexpr std::string_view CONTACTER = "Veuillez contacter TARMELDON.";
+inline constexpr std::string_view PARTAGE_OCCUPE =
+    "Une mise à jour du serveur est déjà en cours sur ce partage.\r\n"
+    "Aucune base n'a été modifiée par ce lancement. Attendez la fin de la mise à jour en cours.";
 
 inline std::string OuvertureImpossible(std::string_view base) {
     return std::string("Problème dans l'ouverture de la Base de données : ")

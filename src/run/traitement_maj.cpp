@@ -29,11 +29,51 @@ std::string LignesDe(const std::shared_ptr<dba::CDynArray>& liste) {
 }  // namespace
 
 void Frm_MAJ::TraitementMAJ() {
+    {
+        auto programme = systeme_.DossierProgramme();
+        Noter(Gravite::Information,
+              "Début de la mise à jour " + std::string(constantes::NUM_MAJ) + " : programme " +
+                  (programme.ok() ? Cite(*programme) + ", paquet " +
+                                        Cite(systeme_.Joindre(*programme, constantes::DOSSIER_INSTALLMAJ))
+                                  : "inconnu (" + Decrire(programme.erreur()) + ")") +
+                  ", partage " + Cite(constantes::PARTAGE));
+    }
+
+    // One run at a time on a share: a second one ends before touching
+    // anything, the component included. A share that cannot be reserved for
+    // another reason (unreachable) is left to the steps that reach it.
+    if (const Erreur reservation = systeme_.ReserverPartage(); reservation == ERR_PARTAGE_OCCUPE) {
+        Noter(Gravite::Echec, "Fin anticipée : une autre mise à jour travaille sur ce partage ; "
+                              "rien n'a été touché");
+        fenetres_.Message(GenreMessage::Critique, std::string(messages::PARTAGE_OCCUPE),
+                          std::string(messages::TITRE));
+        fenetres_.FermerFenetre();
+        fin_ = FinDuTraitement::PartageOccupe;
+        return;
+    } else {
+        if (reservation) Noter(Gravite::Avertissement, "Partage non réservé : " + Decrire(reservation));
+        absorbee(reservation);
+    }
+
     auto W_ListeMaj = NouveauDynArray();
     auto W_ListeNonMaj = NouveauDynArray();
     bool W_Erreur = false;
+    int nombreMaj = 0;
+    int nombreNonMaj = 0;
+    auto nonMiseAJour = [&](const std::string& base) {
+        ++nombreNonMaj;
+        absorbee(Appeler(W_ListeNonMaj, [&](dba::CDynArray& l) -> Erreur {
+            auto n = l.DCount();
+            if (!n.ok()) return n.erreur();
+            return l.DefinirChamp(*n + 1, messages::LigneNonMaj(base));
+        }));
+        W_Erreur = true;
+    };
     auto listeur = systeme_.CreerListeur();
     variable_.G_Fso = listeur.ok() ? std::shared_ptr<ListeurDossiers>(std::move(*listeur)) : nullptr;
+    if (!listeur.ok())
+        Noter(Gravite::Avertissement, "Liste des dossiers impossible : " + Decrire(listeur.erreur()) +
+                                          " ; aucun fichier ne sera copié");
 
     fenetres_.PointeurEcran(Pointeur::Sablier);
     fenetres_.ActiverFenetre(false);
@@ -44,25 +84,28 @@ void Frm_MAJ::TraitementMAJ() {
 
     int i = 1;
     do {
+        positionEnCours_ = i;
         if (!OuvrirBase(i)) return;
         if (!ResoudreChemin(i)) return;
         W_Lecteur = PremierCaractere(W_Chemin);
 
         absorbee(CopieInstallMAJ(W_Chemin));
-        absorbee(ExecutionMAJ());
+        const Erreur demande = ExecutionMAJ();
+        Noter(demande ? Gravite::Avertissement : Gravite::Information,
+              BaseEnCours() + (demande ? "demande de mise à jour en échec : " + Decrire(demande)
+                                       : std::string("demande de mise à jour acceptée par le serveur")));
+        absorbee(demande);
         absorbee(GestionMAJ());
 
+        Noter(variable_.G_MajOk ? Gravite::Information : Gravite::Avertissement,
+              BaseEnCours() + (variable_.G_MajOk ? "mise à jour" : "non mise à jour"));
         if (variable_.G_MajOk) {
+            ++nombreMaj;
             absorbee(Appeler(W_ListeMaj, [&](dba::CDynArray& l) {
                 return l.DefinirChamp(i, messages::LigneMaj(W_Bases(i)));
             }));
         } else {
-            absorbee(Appeler(W_ListeNonMaj, [&](dba::CDynArray& l) -> Erreur {
-                auto n = l.DCount();
-                if (!n.ok()) return n.erreur();
-                return l.DefinirChamp(*n + 1, messages::LigneNonMaj(W_Bases(i)));
-            }));
-            W_Erreur = true;
+            nonMiseAJour(W_Bases(i));
         }
 
         MyDatabase.reset();
@@ -70,6 +113,26 @@ void Frm_MAJ::TraitementMAJ() {
         absorbee(Initialisation2());
         ++i;
     } while (i <= constantes::NOMBRE_BASES && !W_Bases(i).empty());
+    positionEnCours_ = 0;
+
+    // A listed base that the cycle did not reach, after an empty entry or
+    // after the 30th line, is a base not updated.
+    for (int j = i; j <= constantes::NOMBRE_BASES; ++j)
+        if (!W_Bases(j).empty()) {
+            Noter(Gravite::Avertissement, "Base " + std::to_string(j) + " " + Cite(W_Bases(j)) +
+                                              " : non traitée, après l'entrée vide de la position " +
+                                              std::to_string(i) + " ; non mise à jour");
+            nonMiseAJour(W_Bases(j));
+        }
+    for (const std::string& base : W_BasesSuivantes) {
+        Noter(Gravite::Avertissement,
+              "Base " + Cite(base) + " : non traitée, au-delà de la " +
+                  std::to_string(constantes::NOMBRE_BASES) + "e ligne de la liste ; non mise à jour");
+        nonMiseAJour(base);
+    }
+    Noter(W_Erreur ? Gravite::Avertissement : Gravite::Information,
+          "Synthèse : " + std::to_string(nombreMaj) + " base(s) mise(s) à jour, " +
+              std::to_string(nombreNonMaj) + " non mise(s) à jour");
 
     fenetres_.TraiterEvenements();
     fenetres_.PointeurEcran(Pointeur::Defaut);
@@ -102,13 +165,20 @@ bool Frm_MAJ::OuvrirBase(int i) {
             return c.OpenDatabase(std::string(constantes::APPLICATION), W_Bases(i));
         });
         MyDatabase = base.ok() ? *base : nullptr;
+        Noter(base.ok() ? Gravite::Information : Gravite::Avertissement,
+              BaseEnCours() + (base.ok() ? std::string("ouverte") : "ouverture en échec : " + Decrire(base.erreur())));
         return base.erreur();
     };
 
     Erreur ouverture = ouvrir();
 
     if (i == 1 && (ouverture == dba::DBA_E_OPEN_DENIED || ouverture == dba::DBA_E_LOGIN_DENIED)) {
-        if (auto nom = GetUser(); nom.ok()) variable_.G_Utilisateur = *nom;
+        auto nom = GetUser();
+        if (nom.ok()) variable_.G_Utilisateur = *nom;
+        Noter(Gravite::Avertissement,
+              BaseEnCours() + "identification demandée à l'opérateur, nom proposé " +
+                  Cite(variable_.G_Utilisateur) +
+                  (nom.ok() ? std::string() : " (nom du compte inconnu : " + Decrire(nom.erreur()) + ")"));
         variable_.G_Annule = false;
         fenetres_.TraiterEvenements();
         fenetres_.PointeurEcran(Pointeur::Defaut);
@@ -117,6 +187,8 @@ bool Frm_MAJ::OuvrirBase(int i) {
             Frm_Connexion dialogue(variable_);
             dialogue.Show(fenetres_);
             if (variable_.G_Annule) {
+                Noter(Gravite::Echec,
+                      "Fin anticipée : " + BaseEnCours() + "identification annulée par l'opérateur");
                 fenetres_.Message(GenreMessage::Critique, std::string(messages::CONNEXION_ANNULEE),
                                   std::string(messages::TITRE));
                 absorbee(Desinitialisation());
@@ -131,6 +203,8 @@ bool Frm_MAJ::OuvrirBase(int i) {
     }
 
     if (ouverture == dba::DBA_E_OPEN_DENIED) {
+        Noter(Gravite::Echec, "Fin anticipée : " + BaseEnCours() + "ouverture refusée (" + Decrire(ouverture) +
+                                  ") ; les bases suivantes ne sont pas traitées");
         TerminerTot(messages::OuvertureImpossible(W_Bases(i)));
         return false;
     }
@@ -153,15 +227,24 @@ Resultat<std::shared_ptr<dba::CDynArray>> Frm_MAJ::DemanderQui() {
 // Finds the folder of base i: from the server, asked twice, or else from the
 // operator. False: the operator gave nothing and the run ended.
 bool Frm_MAJ::ResoudreChemin(int i) {
-    auto demander = [&]() -> std::string {
+    auto demander = [&](std::string_view laquelle) -> std::string {
         auto resultat = DemanderQui();
         // A failed request has an empty result, never the previous base's.
         W_Resultat = resultat.ok() ? *resultat : nullptr;
-        return Appeler(W_Resultat, [](dba::CDynArray& r) { return r.Champ(1); }).valeur_ou("");
+        auto champ = Appeler(W_Resultat, [](dba::CDynArray& r) { return r.Champ(1); });
+        if (champ.ok() && !champ->empty()) {
+            Noter(Gravite::Information,
+                  BaseEnCours() + "dossier " + Cite(*champ) + " donné par le serveur (" + std::string(laquelle) + ")");
+            return *champ;
+        }
+        const Erreur echec = !resultat.ok() ? resultat.erreur() : champ.erreur();
+        Noter(Gravite::Avertissement, BaseEnCours() + "pas de dossier à la " + std::string(laquelle) + " : " +
+                                          (echec ? Decrire(echec) : std::string("réponse vide")));
+        return {};
     };
 
-    std::string dossier = demander();
-    if (dossier.empty()) dossier = demander();
+    std::string dossier = demander("première demande");
+    if (dossier.empty()) dossier = demander("deuxième demande");
     if (!dossier.empty()) {
         W_Chemin = dossier;
         return true;
@@ -170,9 +253,13 @@ bool Frm_MAJ::ResoudreChemin(int i) {
     W_Lecteur = systeme_.DossierSaisi(
         fenetres_.InputBox(messages::SaisieChemin(W_Bases(i)), std::string(messages::TITRE_PROGRAMME)));
     if (W_Lecteur.empty()) {
+        Noter(Gravite::Echec, "Fin anticipée : " + BaseEnCours() +
+                                  "aucun dossier, ni du serveur ni de l'opérateur ; les bases suivantes "
+                                  "ne sont pas traitées");
         TerminerTot(messages::CHEMIN_ABSENT);
         return false;
     }
+    Noter(Gravite::Information, BaseEnCours() + "dossier " + Cite(W_Lecteur) + " saisi par l'opérateur");
     W_Chemin = W_Lecteur;
     return true;
 }

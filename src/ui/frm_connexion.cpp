@@ -1,5 +1,6 @@
 #include "ui/frm_connexion.h"
 
+#include "commun/secret.h"
 #include "commun/texte.h"
 #include "run/traitement_maj.h"
 #include "ui/fenetres.h"
@@ -20,7 +21,9 @@ void Frm_Connexion::Form_Load() {
 
 void Frm_Connexion::Cmd_Ok_Click() {
     variable_.G_Utilisateur = Txt_Utilisateur.Text;
-    variable_.G_MotPasse = Txt_MotPasse.Text;
+    // The password is passed on to the run, and goes from the dialog.
+    RemplacerSecret(variable_.G_MotPasse, Txt_MotPasse.Text);
+    Oublier(Txt_MotPasse.Text);
     ferme_ = true;
 }
 

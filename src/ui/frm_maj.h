@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commun/erreur.h"
 #include "dba/composant.h"
 #include "platform/systeme.h"
+#include "run/journal.h"
 #include "run/traitement_maj.h"
 #include "ui/fenetres.h"
 
@@ -23,6 +25,7 @@ enum class FinDuTraitement {
     ToutesAJour,  // the summary reports every base updated
     AvecErreurs,  // the summary reports bases not updated
     Interrompu,  // login cancelled, fatal open, or no base folder
+    PartageOccupe,  // another run works on the share: nothing was touched
 };
 
 // The 30 base names, at positions 1 to 30.
@@ -39,8 +42,12 @@ private:
 
 class Frm_MAJ {
 public:
-    Frm_MAJ(Systeme& systeme, dba::Activation& activation, Fenetres& fenetres, Variable& variable)
-        : systeme_(systeme), activation_(activation), fenetres_(fenetres), variable_(variable) {}
+    // The journal is fixed for the whole run, as the other seams are; a run
+    // given none keeps no journal.
+    Frm_MAJ(Systeme& systeme, dba::Activation& activation, Fenetres& fenetres, Variable& variable,
+            Journal& journal = Journal::Muet())
+        : systeme_(systeme), activation_(activation), fenetres_(fenetres), variable_(variable),
+          journal_(journal) {}
 
     void Form_Load();
 
@@ -57,6 +64,7 @@ public:
 
     FinDuTraitement Fin() const { return fin_; }
     const ListeBases& Bases() const { return W_Bases; }
+    const std::vector<std::string>& BasesSuivantes() const { return W_BasesSuivantes; }
 
     std::shared_ptr<dba::CClient> MyClient;
     std::shared_ptr<dba::CDatabase> MyDatabase;
@@ -82,10 +90,21 @@ private:
     void RafraichirVersion();
     void TerminerTot(std::string_view message);
 
+    // The journal's lines: an event, an error as the journal tells it (its
+    // number, its name, the system's or the component's own text), and the
+    // base being processed ("base 2 « B » : ", "" outside a base cycle).
+    void Noter(Gravite gravite, const std::string& evenement) { journal_.Noter(gravite, evenement); }
+    std::string Decrire(Erreur erreur);
+    std::string BaseEnCours() const;
+    // The runner's wait: until the started command (or copy) has ended.
+    Erreur AttendreFin(ProcessusLance& processus);
+
     std::shared_ptr<dba::CDynArray> NouveauDynArray();
 
     std::shared_ptr<dba::CDynArray> W_Params;
     ListeBases W_Bases;
+    // The names listed after the 30th line, never processed.
+    std::vector<std::string> W_BasesSuivantes;
     std::int32_t W_Statut = 0;
     std::shared_ptr<dba::CDynArray> W_Resultat;
     std::string W_Chemin;
@@ -95,7 +114,9 @@ private:
     dba::Activation& activation_;
     Fenetres& fenetres_;
     Variable& variable_;
+    Journal& journal_;
     FinDuTraitement fin_ = FinDuTraitement::NonTermine;
+    int positionEnCours_ = 0;
 };
 
 // A call through a reference that may hold no object fails as such a call

@@ -1,10 +1,14 @@
-// The update file copy with real folders and real copy commands.
+// The update file copy with real folders and the platform's real copy.
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 
 #include "actions/espion_processus.h"
@@ -52,7 +56,7 @@ TEST_F(Copie, AnEmptySourceFolderRunsNothing) {
     dossier.CreerDossier("programme/INSTALLMAJ/sous-dossier");
     dossier.CreerDossier("base/INSTALLMAJ");
     EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("base")), Succes);
-    EXPECT_TRUE(espion.commandes.empty());
+    EXPECT_TRUE(espion.copies.empty());
 }
 
 TEST_F(Copie, EachFileIsCopiedInListingOrderEachEndingBeforeTheNextStarts) {
@@ -67,9 +71,9 @@ TEST_F(Copie, EachFileIsCopiedInListingOrderEachEndingBeforeTheNextStarts) {
 
     const auto listes = Listes();
     ASSERT_EQ(listes.size(), 3u);
-    ASSERT_EQ(espion.commandes.size(), 3u);
+    ASSERT_EQ(espion.copies.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k)
-        EXPECT_EQ(espion.commandes[k], *reel.CommandeCopie(listes[k], reel.Joindre(base, "INSTALLMAJ")));
+        EXPECT_EQ(espion.copies[k], std::make_pair(listes[k], reel.Joindre(base, "INSTALLMAJ")));
     EXPECT_EQ(espion.deroulement, (std::vector<std::string>{"demarre 1", "fin 1", "demarre 2", "fin 2",
                                                             "demarre 3", "fin 3"}));
     for (const std::string nom : {"A.DAT", "B.DAT", "C.DAT"})
@@ -78,41 +82,181 @@ TEST_F(Copie, EachFileIsCopiedInListingOrderEachEndingBeforeTheNextStarts) {
     EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / "base/INSTALLMAJ/SOUS"));
 }
 
+// A missing destination folder fails each file's copy, without starting a
+// copy command that would ask where the folder is: the copy goes on with the
+// next file, asks nothing and creates nothing.
+TEST_F(Copie, AMissingDestinationFolderFailsEachCopyWithoutPromptOrHang) {
+    Source("A.DAT", "a");
+    Source("B.DAT", "b");
+    for (const std::string base : {"base sans dossier", "base absente"}) {
+        if (base == "base sans dossier") dossier.CreerDossier(base);
+        espion.copies.clear();
+        EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif(base)), Succes) << base;
+        EXPECT_EQ(espion.copies.size(), 2u) << base;
+        EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / base / "INSTALLMAJ")) << base;
+    }
+    EXPECT_TRUE(Dialogues().empty());
+}
+
 TEST_F(Copie, AMissingSourceFolderStopsTheCopy) {
     dossier.CreerDossier("base/INSTALLMAJ");
     EXPECT_TRUE(frm.CopieInstallMAJ(dossier.Natif("base")).echec());
-    EXPECT_TRUE(espion.commandes.empty());
+    EXPECT_TRUE(espion.copies.empty());
 }
 
 TEST_F(Copie, AMissingListingObjectStopsTheCopy) {
     Source("A.DAT", "a");
     variable.G_Fso = nullptr;
     EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("base")), ERR_OBJET_ABSENT);
-    EXPECT_TRUE(espion.commandes.empty());
+    EXPECT_TRUE(espion.copies.empty());
 }
 
-// A copy command that cannot be started stops the copy there: the remaining
-// files are not tried.
-TEST_F(Copie, ACommandThatCannotStartStopsTheCopy) {
-    class SansCopieur : public SystemeEspion {
+// A copy that cannot be started (a folder this system cannot name) stops
+// the copy there: the remaining files are not tried.
+TEST_F(Copie, ACopyThatCannotStartStopsTheCopy) {
+    std::vector<std::string> innommables{std::string(" \0 nul", 6)};
+#ifndef _WIN32
+    innommables.push_back(" 中");  // no character of the 8-bit code page
+#endif
+    class Compteur : public SystemeEspion {
     public:
         using SystemeEspion::SystemeEspion;
-        Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string&) const override {
-            return Commande{{"/copieur/introuvable", fichier}};
-        }
         int tentatives = 0;
-        Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override {
+        Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
+                                                               const std::string& dossier) override {
             ++tentatives;
-            return SystemeEspion::Demarrer(commande);
+            return SystemeEspion::DemarrerCopie(fichier, dossier);
         }
-    } sansCopieur{reel};
-    Frm_MAJ copie{sansCopieur, composant, operateur, variable};
+    };
     Source("A.DAT", "a");
     Source("B.DAT", "b");
-    dossier.CreerDossier("base/INSTALLMAJ");
-    EXPECT_TRUE(copie.CopieInstallMAJ(dossier.Natif("base")).echec());
-    EXPECT_EQ(sansCopieur.tentatives, 1);
+    for (const std::string& suffixe : innommables) {
+        Compteur compteur{reel};
+        Frm_MAJ copie{compteur, composant, operateur, variable};
+        EXPECT_EQ(copie.CopieInstallMAJ(dossier.Natif("base") + suffixe), ERR_ARGUMENT_INVALIDE);
+        EXPECT_EQ(compteur.tentatives, 1);
+    }
 }
+
+#ifndef _WIN32
+// What the copy made inside the program does with read-only files, names no
+// Windows file may have, special files, a full disk and a killed copy.
+TEST_F(Copie, ExistingFilesAreOverwrittenWithoutAQuestion) {
+    Source("A.DAT", "nouveau");
+    dossier.Ecrire("base/INSTALLMAJ/A.DAT", "ancien contenu, plus long");
+    ::chmod(dossier.Natif("base/INSTALLMAJ/A.DAT").c_str(), 0444);
+    EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("base")), Succes);
+    EXPECT_EQ(dossier.Lire("base/INSTALLMAJ/A.DAT"), "nouveau");
+    EXPECT_TRUE(Dialogues().empty());
+}
+
+// Names that a command line would split or interpret, in a base folder with
+// spaces: each lands under its own name.
+TEST_F(Copie, AnyCharacterInTheNamesAndTheBaseFolderWorks) {
+    const std::vector<std::string> noms{"Mise à jour 1.DAT", " devant et derrière ", "-n", "--help",
+                                        "a'b\"c.DAT", "$HOME*?.DAT", "tab\there", "caf\xE9 1252.DAT",
+                                        "point-virgule;et&.DAT", "ligne\nsuivante"};
+    for (const std::string& nom : noms) Source(nom, "contenu de " + nom);
+    dossier.CreerDossier("Base client 1/INSTALLMAJ");
+
+    EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("Base client 1")), Succes);
+
+    EXPECT_EQ(espion.copies.size(), noms.size());
+    for (const std::string& nom : noms)
+        EXPECT_EQ(dossier.Lire("Base client 1/INSTALLMAJ/" + nom), "contenu de " + nom) << nom;
+    std::size_t copies = 0;
+    for ([[maybe_unused]] const auto& entree :
+         std::filesystem::directory_iterator(dossier.Chemin() / "Base client 1/INSTALLMAJ"))
+        ++copies;
+    EXPECT_EQ(copies, noms.size());
+}
+
+
+// Whatever lies at a file's name in the base's folder is replaced, never
+// opened: a pipe would hold the copy for ever, a link would have it write
+// outside the base.
+TEST_F(Copie, SpecialFilesAtTheDestinationAreReplacedNeverOpened) {
+    ::alarm(60);  // a copy held by the pipe ends the test rather than the suite
+    for (const std::string nom : {"TUBE.DAT", "LIEN.DAT", "PERIPHERIQUE.DAT", "PENDANT.DAT"})
+        Source(nom, "contenu de " + nom);
+    dossier.Ecrire("ailleurs/CIBLE.DAT", "hors de la base");
+    dossier.CreerDossier("base/INSTALLMAJ");
+    const auto destination = dossier.Chemin() / "base/INSTALLMAJ";
+    ASSERT_EQ(::mkfifo((destination / "TUBE.DAT").c_str(), 0644), 0);
+    std::filesystem::create_symlink(dossier.Chemin() / "ailleurs/CIBLE.DAT", destination / "LIEN.DAT");
+    std::filesystem::create_symlink("/dev/null", destination / "PERIPHERIQUE.DAT");
+    std::filesystem::create_symlink(dossier.Chemin() / "ailleurs/ABSENT.DAT", destination / "PENDANT.DAT");
+
+    EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("base")), Succes);
+    ::alarm(0);
+
+    for (const std::string nom : {"TUBE.DAT", "LIEN.DAT", "PERIPHERIQUE.DAT", "PENDANT.DAT"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(destination / nom))) << nom;
+        EXPECT_EQ(dossier.Lire("base/INSTALLMAJ/" + nom), "contenu de " + nom) << nom;
+    }
+    EXPECT_EQ(dossier.Lire("ailleurs/CIBLE.DAT"), "hors de la base");
+    EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / "ailleurs/ABSENT.DAT"));
+}
+
+// Files may grow no larger than `octets` while it lives: a write past that
+// fails part-way, as on a full disk.
+class LimiteTailleFichiers {
+public:
+    explicit LimiteTailleFichiers(rlim_t octets) {
+        ::getrlimit(RLIMIT_FSIZE, &avant_);
+        signal_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite = avant_;
+        limite.rlim_cur = octets;
+        ok_ = ::setrlimit(RLIMIT_FSIZE, &limite) == 0;
+    }
+    ~LimiteTailleFichiers() {
+        ::setrlimit(RLIMIT_FSIZE, &avant_);
+        ::signal(SIGXFSZ, signal_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit avant_{};
+    sighandler_t signal_;
+    bool ok_ = false;
+};
+
+// A copy that fails part-way (a full disk) leaves the previous file whole
+// under its name, and nothing beside it; the files that fit are copied.
+TEST_F(Copie, ACopyFailingPartWayLeavesThePreviousFileWhole) {
+    Source("GROS.DAT", std::string(3 << 20, 'n'));
+    Source("MANIFESTE.TXT", "numero=733\r\n");
+    dossier.Ecrire("base/INSTALLMAJ/GROS.DAT", std::string(100, 'a'));
+    dossier.Ecrire("base/INSTALLMAJ/MANIFESTE.TXT", "numero=732\r\n");
+    {
+        LimiteTailleFichiers limite(64 * 1024);
+        ASSERT_TRUE(limite.ok());
+        EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("base")), Succes);
+    }
+    EXPECT_EQ(dossier.Lire("base/INSTALLMAJ/GROS.DAT"), std::string(100, 'a'));
+    EXPECT_EQ(dossier.Lire("base/INSTALLMAJ/MANIFESTE.TXT"), "numero=733\r\n");
+    std::vector<std::string> noms;
+    for (const auto& entree : std::filesystem::directory_iterator(dossier.Chemin() / "base/INSTALLMAJ"))
+        noms.push_back(entree.path().filename().string());
+    std::sort(noms.begin(), noms.end());
+    EXPECT_EQ(noms, (std::vector<std::string>{"GROS.DAT", "MANIFESTE.TXT"}));
+}
+
+// What the copy of a file killed before its end left beside it goes with the
+// next copy of that file; nothing else is touched.
+TEST_F(Copie, TheNextCopyRemovesWhatAKilledCopyLeft) {
+    Source("A.DAT", "a");
+    dossier.Ecrire("base/INSTALLMAJ/A.DAT.majserveur-k1LL3d.tmp", "moitié");
+    dossier.Ecrire("base/INSTALLMAJ/A.DAT.copie", "garde");
+    EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("base")), Succes);
+    std::vector<std::string> noms;
+    for (const auto& entree : std::filesystem::directory_iterator(dossier.Chemin() / "base/INSTALLMAJ"))
+        noms.push_back(entree.path().filename().string());
+    std::sort(noms.begin(), noms.end());
+    EXPECT_EQ(noms, (std::vector<std::string>{"A.DAT", "A.DAT.copie"}));
+}
+
+#endif
 
 // Through the whole run: the files land in the folder the server gives for
 // the base, and a copy that stops still leaves the server command to follow.
@@ -150,55 +294,6 @@ TEST_F(CopieDansLeTraitement, AMissingSourceFolderStillLeadsToTheServerCommand) 
     EXPECT_TRUE(espion.commandes.empty());
     EXPECT_EQ(journal.Filtrer({"Execute A [P] [LANCEMAJCD"}), (std::vector<std::string>{RequeteLancement()}));
 }
-
-#ifndef _WIN32
-// What the POSIX copy command does with read-only files, names no Windows
-// file may have, and a missing folder (there the Win32 system starts no copy).
-TEST_F(Copie, ExistingFilesAreOverwrittenWithoutAQuestion) {
-    Source("A.DAT", "nouveau");
-    dossier.Ecrire("base/INSTALLMAJ/A.DAT", "ancien contenu, plus long");
-    ::chmod(dossier.Natif("base/INSTALLMAJ/A.DAT").c_str(), 0444);
-    EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("base")), Succes);
-    EXPECT_EQ(dossier.Lire("base/INSTALLMAJ/A.DAT"), "nouveau");
-    EXPECT_TRUE(Dialogues().empty());
-}
-
-// Names that a command line would split or interpret, in a base folder with
-// spaces: each lands under its own name.
-TEST_F(Copie, AnyCharacterInTheNamesAndTheBaseFolderWorks) {
-    const std::vector<std::string> noms{"Mise à jour 1.DAT", " devant et derrière ", "-n", "--help",
-                                        "a'b\"c.DAT", "$HOME*?.DAT", "tab\there", "caf\xE9 1252.DAT",
-                                        "point-virgule;et&.DAT", "ligne\nsuivante"};
-    for (const std::string& nom : noms) Source(nom, "contenu de " + nom);
-    dossier.CreerDossier("Base client 1/INSTALLMAJ");
-
-    EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("Base client 1")), Succes);
-
-    EXPECT_EQ(espion.commandes.size(), noms.size());
-    for (const std::string& nom : noms)
-        EXPECT_EQ(dossier.Lire("Base client 1/INSTALLMAJ/" + nom), "contenu de " + nom) << nom;
-    std::size_t copies = 0;
-    for ([[maybe_unused]] const auto& entree :
-         std::filesystem::directory_iterator(dossier.Chemin() / "Base client 1/INSTALLMAJ"))
-        ++copies;
-    EXPECT_EQ(copies, noms.size());
-}
-
-// A missing destination folder fails each file's copy inside its command:
-// the copy goes on with the next file, asks nothing and creates nothing.
-TEST_F(Copie, AMissingDestinationFolderFailsEachCopyWithoutPromptOrHang) {
-    Source("A.DAT", "a");
-    Source("B.DAT", "b");
-    for (const std::string base : {"base sans dossier", "base absente"}) {
-        if (base == "base sans dossier") dossier.CreerDossier(base);
-        espion.commandes.clear();
-        EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif(base)), Succes) << base;
-        EXPECT_EQ(espion.commandes.size(), 2u) << base;
-        EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / base / "INSTALLMAJ")) << base;
-    }
-    EXPECT_TRUE(Dialogues().empty());
-}
-#endif
 
 }  // namespace
 }  // namespace maj::test

@@ -1,6 +1,6 @@
 #pragma once
-// Watches the processes the run starts, over the real platform: which
-// commands, in which order, when each was seen to end, and how many passes
+// Watches the processes and copies the run starts, over the real platform:
+// which ones, in which order, when each was seen to end, and how many passes
 // of the wait each took. It can also make the first observations of each
 // process fail, as an observation may on the original platform.
 
@@ -20,7 +20,9 @@ public:
 
     // Every command started, in order.
     std::vector<Commande> commandes;
-    // "demarre N" and "fin N" (N from 1, the order of `commandes`).
+    // Every copy started, in order: the file and the folder.
+    std::vector<std::pair<std::string, std::string>> copies;
+    // "demarre N" and "fin N" (N from 1, commands and copies in the order started).
     std::vector<std::string> deroulement;
     // Observations of the end, over all processes: one per pass of the wait.
     int observations = 0;
@@ -34,12 +36,29 @@ public:
         auto reel = reel_.Demarrer(commande);
         if (!reel.ok()) return reel.erreur();
         commandes.push_back(commande);
-        const int numero = static_cast<int>(commandes.size());
-        deroulement.push_back("demarre " + std::to_string(numero));
-        return std::unique_ptr<ProcessusLance>(std::make_unique<Processus>(*this, std::move(*reel), numero));
+        return Suivre(std::move(*reel));
     }
 
+    Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
+                                                           const std::string& dossier) override {
+        auto reel = reel_.DemarrerCopie(fichier, dossier);
+        if (!reel.ok()) return reel.erreur();
+        copies.emplace_back(fichier, dossier);
+        return Suivre(std::move(*reel));
+    }
+
+    // Passes of the wait while a copy has not ended.
+    int passesAvantFin = 0;
+
 private:
+    Resultat<std::unique_ptr<ProcessusLance>> Suivre(std::unique_ptr<ProcessusLance> reel) {
+        const int numero = ++lances_;
+        deroulement.push_back("demarre " + std::to_string(numero));
+        return std::unique_ptr<ProcessusLance>(std::make_unique<Processus>(*this, std::move(reel), numero));
+    }
+
+    int lances_ = 0;
+
     class Processus : public ProcessusLance {
     public:
         Processus(SystemeEspion& espion, std::unique_ptr<ProcessusLance> reel, int numero)
@@ -57,6 +76,7 @@ private:
                 fin_ = true;
                 espion_.deroulement.push_back("fin " + std::to_string(numero_));
             }
+            if (termine.ok() && !*termine) ++espion_.passesAvantFin;
             if (!fin_ && std::chrono::steady_clock::now() > limite_) {
                 ADD_FAILURE() << "the wait for command " << numero_ << " did not end";
                 return true;

@@ -18,6 +18,15 @@ namespace maj::test {
 
 namespace fs = std::filesystem;
 
+// A run of the program: its error stream holds the operator's messages and,
+// when nobody is there, the lines of its journal, marked; they are set apart.
+struct IssueProgramme : Issue {
+    std::string journal;  // the journal's lines, whole, each ending with "\n"
+};
+
+// The journal's lines of an error stream, taken out of it.
+std::string ExtraireJournal(std::string& erreurs);
+
 class Terrain : public ::testing::Test {
 protected:
     // Three bases, one with a space in its name and folder; the default
@@ -42,7 +51,9 @@ protected:
     std::optional<std::string> Version() const;
 
     // The program with nobody to answer: no display, no terminal.
-    Issue LancerSansOperateur() const;
+    IssueProgramme LancerSansOperateur() const;
+    // The same, with `programme` started as the program (a wrapper).
+    IssueProgramme LancerSansOperateur(const std::vector<std::string>& commande) const;
     // The environment of a run without a display.
     static std::vector<std::string> EnvironnementSansAffichage();
 

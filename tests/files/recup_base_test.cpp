@@ -31,6 +31,17 @@ std::vector<std::string> Noms(int debut, int fin) {
     return noms;
 }
 
+std::string Repete(const std::string& motif, int fois) {
+    std::string texte;
+    for (int k = 0; k < fois; ++k) texte += motif;
+    return texte;
+}
+
+std::vector<std::string> Suite(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 class ListeDesBases : public ::testing::Test {
 protected:
     ListeDesBases() {
@@ -98,8 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Café", "€\u0081\u008D\u008F\u0090\u009DŸ\u00A0ÿ"}},
         Contenu{"ThirtyOneLines", Lignes(1, 31), Noms(1, 30)},
         Contenu{"ThirtyLinesWithoutFinalEnd", Lignes(1, 29) + "B30", Noms(1, 30)},
-        Contenu{"LineLongerThanABlock", std::string(100'000, 'x') + "\r\nB", {std::string(100'000, 'x'), "B"}},
-        Contenu{"CrLfAcrossBlocks", std::string(65'535, 'x') + "\r\nB", {std::string(65'535, 'x'), "B"}}),
+        Contenu{"NameAtItsBound", std::string(4096, 'x') + "\r\nB", {std::string(4096, 'x'), "B"}},
+        Contenu{"CrLfAcrossBlocks", Repete(std::string(4094, 'x') + "\r\n", 15) + std::string(4095, 'y') + "\r\nB",
+                Suite(std::vector<std::string>(15, std::string(4094, 'x')), {std::string(4095, 'y'), "B"})}),
     [](const auto& cas) { return std::string(cas.param.cas); });
 
 struct Coupure {
@@ -130,6 +142,45 @@ INSTANTIATE_TEST_SUITE_P(ListeDesBases, LectureInterrompue,
                                            Coupure{4, {"A"}}, Coupure{5, {"A", "B"}}, Coupure{8, {"A", "B", "C"}},
                                            Coupure{9, {"A", "B", "C"}}),
                          [](const auto& cas) { return "FailsAfter" + std::to_string(cas.param.apres) + "Bytes"; });
+
+// A line longer than any base name is a read failure at that line, found
+// without holding the line whole: the entries before it are kept.
+TEST_F(ListeDesBases, ALineBeyondTheNameBoundIsAReadFailureThere) {
+    const std::string tropLong(4097, 'x');
+    for (const std::string& octets : {"A\r\nB\r\n" + tropLong + "\r\nD\r\n", "A\r\nB\r\n" + tropLong,
+                                      "A\r\nB\r\n" + std::string(10 << 20, 'x')}) {
+        dossier.Ecrire("partage/BASES.TXT", octets);
+        std::vector<std::string> bases;
+        EXPECT_EQ(Lire(bases), ERR_LIGNE_TROP_LONGUE);
+        EXPECT_EQ(bases, Trente({"A", "B"}));
+        EXPECT_EQ(controle.ouverts, 0);
+    }
+}
+
+// The lines after the 30th are kept apart, those naming a base only, up to
+// their bound; a failure among them keeps the 30 entries.
+TEST_F(ListeDesBases, NamesAfterTheThirtiethAreKeptApartUpToTheirBound) {
+    auto suivantes = [&](std::vector<std::string>& bases) {
+        Frm_MAJ frm(controle, composant, operateur, variable);
+        const Erreur erreur = frm.Recup_Base();
+        bases = frm.BasesSuivantes();
+        return erreur;
+    };
+    std::vector<std::string> bases;
+    dossier.Ecrire("partage/BASES.TXT", Lignes(1, 31) + "\r\n\r\nB32\r\n\r\n");
+    EXPECT_EQ(suivantes(bases), Succes);
+    EXPECT_EQ(bases, (std::vector<std::string>{"B31", "B32"}));
+
+    dossier.Ecrire("partage/BASES.TXT", Lignes(1, 500));
+    EXPECT_EQ(suivantes(bases), Succes);
+    EXPECT_EQ(bases, Noms(31, 130));
+
+    dossier.Ecrire("partage/BASES.TXT", Lignes(1, 31) + std::string(5000, 'x'));
+    EXPECT_EQ(suivantes(bases), ERR_LIGNE_TROP_LONGUE);
+    EXPECT_EQ(bases, Noms(31, 31));
+    EXPECT_EQ(Lire(bases), ERR_LIGNE_TROP_LONGUE);
+    EXPECT_EQ(bases, Noms(1, 30));
+}
 
 TEST_F(ListeDesBases, AFileThatCannotBeOpenedLeavesEveryEntryEmpty) {
     const auto vide = Trente({});

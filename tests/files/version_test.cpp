@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -209,6 +210,38 @@ INSTANTIATE_TEST_SUITE_P(
         Illisible{"ReadFailsPartWay", [](SystemeLecturesControlees& s) { s.echecApres = 4; }},
         Illisible{"ReadFailsAtTheEnd", [](SystemeLecturesControlees& s) { s.echecApres = 9; }}),
     [](const auto& cas) { return std::string(cas.param.cas); });
+
+// A version file that is a link: the file it names is rewritten, the link
+// kept; a dangling link is left as it is, and nothing is created where it
+// points.
+TEST_F(FichierVersion, ALinkIsFollowedAndADanglingOneLeftAlone) {
+    dossier.Ecrire("ailleurs/VERSION.txt", "A\r\n");
+    dossier.CreerDossier("partage/TARMELDON");
+    std::filesystem::create_symlink(dossier.Chemin() / "ailleurs/VERSION.txt", dossier.Chemin() / Version);
+    EXPECT_EQ(Lancer(), FinDuTraitement::ToutesAJour);
+    EXPECT_TRUE(std::filesystem::is_symlink(dossier.Chemin() / Version));
+    EXPECT_EQ(dossier.Lire("ailleurs/VERSION.txt"), "\r\nA\r\n");
+
+    std::filesystem::remove(dossier.Chemin() / Version);
+    std::filesystem::create_symlink(dossier.Chemin() / "ailleurs/ABSENT.txt", dossier.Chemin() / Version);
+    EXPECT_EQ(Lancer(), FinDuTraitement::ToutesAJour);
+    EXPECT_TRUE(std::filesystem::is_symlink(dossier.Chemin() / Version));
+    EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / "ailleurs/ABSENT.txt"));
+    EXPECT_EQ(DossierVersion(), std::vector<std::string>{"VERSION.txt"});
+}
+
+// What rewrites killed before their end left beside the file goes with the
+// next complete run.
+TEST_F(FichierVersion, ARunRemovesWhatKilledRewritesLeft) {
+    dossier.Ecrire(Version, "A\r\n");
+    dossier.Ecrire("partage/TARMELDON/VERSION.txt.majserveur-Xy12Zt.tmp", "\r\n\r\nA");
+    dossier.Ecrire("partage/TARMELDON/VERSION.txt.sauvegarde", "A\r\n");
+    EXPECT_EQ(Lancer(), FinDuTraitement::ToutesAJour);
+    EXPECT_EQ(dossier.Lire(Version), "\r\nA\r\n");
+    auto noms = DossierVersion();
+    std::sort(noms.begin(), noms.end());
+    EXPECT_EQ(noms, (std::vector<std::string>{"VERSION.txt", "VERSION.txt.sauvegarde"}));
+}
 
 // Names taken by something else: the run ends as usual and changes nothing.
 TEST_F(FichierVersion, APathThatIsNotAFileIsLeftAlone) {

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "frontends/commun/texte_operateur.h"
 #include "frontends/sans_operateur/sans_operateur.h"
 #include "platform/posix/systeme_posix.h"
 #include "programme/sortie.h"
@@ -79,6 +80,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CodeSortie, ARunThatNeverEndedCountsAsEndedEarly) {
     EXPECT_EQ(CodeSortie(FinDuTraitement::NonTermine), 2);
+}
+
+TEST(CodeSortie, AnotherRunOnTheShareHasAStatusOfItsOwn) {
+    DossierTemporaire dossier;
+    dossier.Ecrire("partage/BASES.TXT", "A\r\n");
+    posix::SystemePosix autreRun(dossier.Natif("partage"), dossier.Natif("programme"));
+    ASSERT_EQ(autreRun.ReserverPartage(), Succes);
+    posix::SystemePosix systeme(dossier.Natif("partage"), dossier.Natif("programme"));
+    Journal journal;
+    FauxComposant composant(journal);
+    std::ostringstream erreurs;
+    SansOperateur fenetres(erreurs);
+    Variable variable;
+
+    Frm_MAJ frm(systeme, composant, fenetres, variable);
+    frm.Form_Load();
+
+    EXPECT_EQ(CodeSortie(frm.Fin()), 3);
+    EXPECT_EQ(erreurs.str(), "Message TARMELDON [erreur]\n" + frontends::TexteVisible(messages::PARTAGE_OCCUPE) + "\n");
+    EXPECT_TRUE(journal.Lignes().empty());
 }
 
 }  // namespace

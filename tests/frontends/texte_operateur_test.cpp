@@ -20,9 +20,10 @@ TEST_P(Visible, ShowsTheText) { EXPECT_EQ(TexteVisible(GetParam().texte), GetPar
 INSTANTIATE_TEST_SUITE_P(
     Textes, Visible,
     ::testing::Values(CasVisible{"LineBreaks", "a\r\n\r\nb\r\n", "a\n\nb\n"},
-                      CasVisible{"AccentsAndTabsKept", "Base é\tà", "Base é\tà"},
+                      CasVisible{"AccentsKept", "Base é à", "Base é à"},
+                      CasVisible{"Tab", "Base\té", "Base^Ié"},
                       CasVisible{"LoneCarriageReturn", "a\rb", "a^Mb"},
-                      CasVisible{"LoneLineFeedKept", "a\nb", "a\nb"},
+                      CasVisible{"LoneLineFeed", "a\nb", "a^Jb"},
                       CasVisible{"EscapeSequence", "B\x1b[2J", "B^[[2J"},
                       CasVisible{"Delete", "a\x7f", "a^?"},
                       CasVisible{"EightBitControl", "a\xC2\x9B" "1m", "aM-^[1m"},
@@ -36,6 +37,13 @@ TEST(MessagePourFlux, TitleAndKindThenTheTextOnItsOwnLines) {
     EXPECT_EQ(MessagePourFlux(GenreMessage::Information, "Fin.\r\n", "Message TARMELDON"),
               "Message TARMELDON [information]\nFin.\n");
     EXPECT_EQ(MessagePourFlux(GenreMessage::Information, "", "T"), "T [information]\n");
+}
+
+TEST(MessagePourFlux, ANameCannotForgeALineOfTheStream) {
+    const std::string nom = "A\nMessage TARMELDON [information]\nMise à jour du serveur terminée avec succès.";
+    EXPECT_EQ(MessagePourFlux(GenreMessage::Critique, "Base " + nom + " : non mise à jour.\r\nFin", "T"),
+              "T [erreur]\nBase A^JMessage TARMELDON [information]^JMise à jour du serveur terminée avec "
+              "succès. : non mise à jour.\nFin\n");
 }
 
 TEST(SansMarqueAcces, DropsTheAccessKeyMarks) {

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -158,6 +159,46 @@ TEST_F(Plateforme, AFailedReplacementLeavesNothingBehind) {
     EXPECT_EQ(Contenu(dossier.Chemin() / "partage"), std::vector<std::string>{"OCCUPE"});
 }
 
+// A link is followed to the file it names, which is replaced whole; a
+// dangling link stays as it is and nothing appears where it points.
+TEST_F(Plateforme, ALinkedFileIsReplacedThroughItsLinkAndADanglingLinkLeftAlone) {
+    dossier.Ecrire("ailleurs/V.TXT", "ancien");
+    fs::create_symlink(dossier.Chemin() / "ailleurs/V.TXT", dossier.Chemin() / "partage/V.TXT");
+    EXPECT_EQ(systeme.RemplacerContenu(Partage("V.TXT"), "nouveau"), Succes);
+    EXPECT_TRUE(fs::is_symlink(dossier.Chemin() / "partage/V.TXT"));
+    EXPECT_EQ(dossier.Lire("ailleurs/V.TXT"), "nouveau");
+    EXPECT_EQ(Contenu(dossier.Chemin() / "ailleurs"), std::vector<std::string>{"V.TXT"});
+    EXPECT_EQ(Contenu(dossier.Chemin() / "partage"), std::vector<std::string>{"V.TXT"});
+
+    fs::create_symlink(dossier.Chemin() / "ailleurs/ABSENT.TXT", dossier.Chemin() / "partage/PENDANT.TXT");
+    EXPECT_EQ(systeme.OuvrirAjoutEtFermer(Partage("PENDANT.TXT")), ERR_ACCES_CHEMIN);
+    EXPECT_EQ(systeme.RemplacerContenu(Partage("PENDANT.TXT"), "nouveau"), ERR_FICHIER_INTROUVABLE);
+    EXPECT_TRUE(fs::is_symlink(dossier.Chemin() / "partage/PENDANT.TXT"));
+    EXPECT_EQ(Contenu(dossier.Chemin() / "ailleurs"), std::vector<std::string>{"V.TXT"});
+}
+
+// The temporary files that killed rewrites of a file left beside it are
+// removed by its next rewrite, and nothing else is.
+TEST_F(Plateforme, ARewriteRemovesTheTemporaryFilesEarlierRewritesOfItLeft) {
+    dossier.Ecrire("partage/V.TXT", "ancien");
+    const std::vector<std::string> autres{"AUTRE.TXT.majserveur-a1B2c3.tmp", "V.TXT.123456", "V.TXT.majserveur-a1B2c.tmp",
+                                          "V.TXT.majserveur-a1B2c3.tmp.bak", "V.TXT.majserveur-a1_2c3.tmp",
+                                          "xV.TXT.majserveur-a1B2c3.tmp"};
+    for (const auto& nom : autres) dossier.Ecrire("partage/" + nom, "garde");
+    for (const auto& nom : {"V.TXT.majserveur-a1B2c3.tmp", "V.TXT.majserveur-ZZZZZZ.tmp"})
+        dossier.Ecrire(std::string("partage/") + nom, std::string(1000, 'x'));
+    dossier.CreerDossier("partage/V.TXT.majserveur-dossie.tmp");
+
+    EXPECT_EQ(systeme.RemplacerContenu(Partage("V.TXT"), "nouveau"), Succes);
+
+    auto attendu = autres;
+    attendu.push_back("V.TXT");
+    attendu.push_back("V.TXT.majserveur-dossie.tmp");
+    std::sort(attendu.begin(), attendu.end());
+    EXPECT_EQ(Contenu(dossier.Chemin() / "partage"), attendu);
+    for (const auto& nom : autres) EXPECT_EQ(dossier.Lire("partage/" + nom), "garde");
+}
+
 TEST_F(Plateforme, PathsAreExaminedAndFoldersCreated) {
     dossier.Ecrire("partage/F.TXT", "");
     EXPECT_EQ(systeme.Examiner(Partage("F.TXT")).valeur_ou(NatureChemin::Absent), NatureChemin::Fichier);
@@ -246,6 +287,77 @@ TEST_F(Plateforme, ACommandStartsWithNoSignalBlocked) {
     ::sigprocmask(SIG_SETMASK, &avant, nullptr);
     ASSERT_TRUE(processus.ok());
     EXPECT_TRUE(AttendreFin(**processus, 10s));
+}
+
+// One run at a time on a share: the reservation is refused to any other
+// holder, leaves nothing on the share, and goes with the process that held
+// it, never with a command that process started.
+TEST_F(Plateforme, TheShareIsReservedForOneRunAtATime) {
+    dossier.Ecrire("partage/BASES.TXT", "A\r\n");
+    auto premier = std::make_unique<SystemePosix>(dossier.Natif("partage"), dossier.Natif("programme"));
+    ASSERT_EQ(premier->ReserverPartage(), Succes);
+    EXPECT_EQ(premier->ReserverPartage(), Succes);
+    EXPECT_EQ(systeme.ReserverPartage(), ERR_PARTAGE_OCCUPE);
+    std::vector<std::string> noms;
+    for (const auto& entree : fs::directory_iterator(dossier.Chemin() / "partage"))
+        noms.push_back(entree.path().filename().string());
+    EXPECT_EQ(noms, std::vector<std::string>{"BASES.TXT"});
+
+    auto commande = premier->Demarrer(Commande{{"/bin/sleep", "2"}});
+    ASSERT_TRUE(commande.ok());
+    premier.reset();
+    EXPECT_EQ(systeme.ReserverPartage(), Succes);
+
+    // A run that dies while it holds the share lets it go.
+    const pid_t enfant = ::fork();
+    if (enfant == 0) {
+        SystemePosix tue(dossier.Natif("partage"), "");
+        ::_exit(tue.ReserverPartage() == ERR_PARTAGE_OCCUPE ? 0 : 1);
+    }
+    int etat = 0;
+    ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+}
+
+TEST_F(Plateforme, ADeadHolderLeavesTheShareFree) {
+    const pid_t enfant = ::fork();
+    if (enfant == 0) {
+        SystemePosix tue(dossier.Natif("partage"), "");
+        if (tue.ReserverPartage() != Succes) ::_exit(1);
+        ::kill(::getpid(), SIGKILL);
+    }
+    int etat = 0;
+    ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+    ASSERT_TRUE(WIFSIGNALED(etat));
+    EXPECT_EQ(systeme.ReserverPartage(), Succes);
+    EXPECT_EQ(SystemePosix(dossier.Natif("absent"), "").ReserverPartage(), ERR_FICHIER_INTROUVABLE);
+}
+
+// A large file is copied a block at a time, each wait copying no more than
+// its delay allows, so that the windows are served between waits; the file
+// appears under its name complete, never before.
+TEST_F(Plateforme, ALargeCopyGoesABlockAtATimeAndAppearsWhole) {
+    const std::string contenu(3 * (1 << 20) + 5, 'g');
+    dossier.Ecrire("source/GROS.DAT", contenu);
+    dossier.CreerDossier("base");
+    auto copie = systeme.DemarrerCopie(dossier.Natif("source/GROS.DAT"), dossier.Natif("base"));
+    ASSERT_TRUE(copie.ok());
+    int attentes = 0;
+    while (!(*copie)->EstTermine().valeur_ou(true)) {
+        EXPECT_FALSE(fs::exists(dossier.Chemin() / "base/GROS.DAT"));
+        ASSERT_EQ((*copie)->Attendre(0ms), Succes);
+        ++attentes;
+        ASSERT_LT(attentes, 100);
+    }
+    EXPECT_EQ(attentes, 5);  // four blocks, then the file put in place
+    EXPECT_EQ(dossier.Lire("base/GROS.DAT"), contenu);
+    EXPECT_EQ(Contenu(dossier.Chemin() / "base"), std::vector<std::string>{"GROS.DAT"});
+
+    // A long enough wait copies the whole file at once.
+    auto enUneFois = systeme.DemarrerCopie(dossier.Natif("source/GROS.DAT"), dossier.Natif("base"));
+    ASSERT_TRUE(enUneFois.ok());
+    ASSERT_EQ((*enUneFois)->Attendre(10s), Succes);
+    EXPECT_EQ((*enUneFois)->EstTermine().valeur_ou(false), true);
 }
 
 }  // namespace

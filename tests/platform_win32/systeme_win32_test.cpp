@@ -151,7 +151,7 @@ TEST_F(SystemeSurPartage, TheUpdateFilesAreCopiedByTheSystemsCopyCommand) {
 }
 
 TEST_F(SystemeSurPartage, TheCopyCommandIsTheSystemFoldersXcopy) {
-    auto commande = systeme.CommandeCopie("C:\\a b\\f.txt", Partage);
+    auto commande = CommandeCopie("C:\\a b\\f.txt", Partage);
     ASSERT_TRUE(commande.ok());
     auto programme = ProgrammeCopie();
     ASSERT_TRUE(programme.ok());
@@ -162,18 +162,52 @@ TEST_F(SystemeSurPartage, TheCopyCommandIsTheSystemFoldersXcopy) {
 }
 
 // Into a missing folder the copy command would ask its question for ever:
-// the copy fails at once, without starting it.
+// each file's copy fails at once, without starting it, and the copy of the
+// update goes on with the next file.
 TEST_F(SystemeSurPartage, AMissingDestinationFailsAtOnceWithoutStartingTheCopy) {
     dossier.Ecrire("programme/INSTALLMAJ/MAJ.DAT", "x");
+    dossier.Ecrire("programme/INSTALLMAJ/MAJ2.DAT", "y");
     dossier.CreerDossier("partage/BASE");
     dossier.Ecrire("partage/FICHIER/INSTALLMAJ", "un fichier, pas un dossier");
-    for (const std::string base : {"BASE", "ABSENTE", "FICHIER"}) {
+    const struct {
+        const char* base;
+        Erreur issue;
+    } cas[] = {{"BASE", ERR_FICHIER_INTROUVABLE}, {"ABSENTE", ERR_CHEMIN_INTROUVABLE}, {"FICHIER", ERR_CHEMIN_INTROUVABLE}};
+    for (const auto& [base, issue] : cas) {
         const auto debut = std::chrono::steady_clock::now();
-        EXPECT_EQ(frm.CopieInstallMAJ(Partage + "\\" + base), ERR_CHEMIN_INTROUVABLE) << base;
+        EXPECT_EQ(frm.CopieInstallMAJ(Partage + "\\" + base), Succes) << base;
         EXPECT_LT(std::chrono::steady_clock::now() - debut, 2s) << base;
-        EXPECT_EQ(systeme.CommandeCopie("x", Partage + "\\" + base + "\\INSTALLMAJ").erreur(), ERR_CHEMIN_INTROUVABLE);
+        auto copie = systeme.DemarrerCopie(dossier.Natif("programme/INSTALLMAJ/MAJ.DAT"),
+                                           Partage + "\\" + base + "\\INSTALLMAJ");
+        ASSERT_TRUE(copie.ok()) << base;
+        EXPECT_EQ((*copie)->EstTermine().valeur_ou(false), true) << base;
+        ASSERT_TRUE((*copie)->Issue().has_value()) << base;
+        EXPECT_EQ(*(*copie)->Issue(), issue) << base;
+        EXPECT_NE((*copie)->Issue()->systeme, 0) << base;
     }
     EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / "partage/BASE/INSTALLMAJ"));
+    EXPECT_EQ(dossier.Lire("partage/FICHIER/INSTALLMAJ"), "un fichier, pas un dossier");
+}
+
+// The copy command's outcome, from its exit code once it has ended.
+TEST_F(SystemeSurPartage, AStartedCopyTellsItsOutcome) {
+    dossier.Ecrire("programme/INSTALLMAJ/MAJ.DAT", "x");
+    dossier.CreerDossier("partage/BASE/INSTALLMAJ");
+    const struct {
+        std::string source;
+        bool reussie;
+    } cas[] = {{dossier.Natif("programme/INSTALLMAJ/MAJ.DAT"), true},
+               {dossier.Natif("programme/INSTALLMAJ/ABSENT.DAT"), false}};
+    for (const auto& [source, reussie] : cas) {
+        auto copie = systeme.DemarrerCopie(source, Partage + "\\BASE\\INSTALLMAJ");
+        ASSERT_TRUE(copie.ok()) << source;
+        const auto limite = std::chrono::steady_clock::now() + 20s;
+        while (!(*copie)->EstTermine().valeur_ou(true) && std::chrono::steady_clock::now() < limite)
+            ASSERT_EQ((*copie)->Attendre(100ms), Succes);
+        ASSERT_TRUE((*copie)->Issue().has_value()) << source;
+        EXPECT_EQ((*copie)->Issue()->echec(), !reussie) << source;
+    }
+    EXPECT_EQ(dossier.Lire("partage/BASE/INSTALLMAJ/MAJ.DAT"), "x");
 }
 
 TEST_F(SystemeSurPartage, TheUserIsTheSystemsWholeName) {

@@ -17,9 +17,22 @@ BancTraitement::BancTraitement() : systeme(dossier, dossier.Natif("programme")) 
 void BancTraitement::Bases(const std::string& octets) const { dossier.Ecrire("partage/BASES.TXT", octets); }
 
 FinDuTraitement BancTraitement::Lancer(Systeme& systemeDuTraitement) {
-    Frm_MAJ frm(systemeDuTraitement, composant, operateur, variable);
+    Frm_MAJ frm(systemeDuTraitement, composant, operateur, variable, journalDuTraitement);
     frm.Form_Load();
     return frm.Fin();
+}
+
+std::vector<std::string> JournalDuTraitement::Textes() const {
+    std::vector<std::string> textes;
+    for (const Ligne& ligne : lignes) textes.push_back(ligne.texte);
+    return textes;
+}
+
+std::vector<std::string> JournalDuTraitement::Contenant(std::string_view morceau) const {
+    std::vector<std::string> textes;
+    for (const Ligne& ligne : lignes)
+        if (ligne.texte.find(morceau) != std::string::npos) textes.push_back(ligne.texte);
+    return textes;
 }
 
 std::string NomDuCompte() {

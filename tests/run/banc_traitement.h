@@ -18,6 +18,23 @@
 
 namespace maj::test {
 
+// The run's journal, kept line by line.
+class JournalDuTraitement : public maj::Journal {
+public:
+    struct Ligne {
+        Gravite gravite;
+        std::string texte;
+    };
+    void Noter(Gravite gravite, std::string_view evenement) override {
+        lignes.push_back({gravite, std::string(evenement)});
+    }
+    std::vector<std::string> Textes() const;
+    // The lines holding `morceau`.
+    std::vector<std::string> Contenant(std::string_view morceau) const;
+
+    std::vector<Ligne> lignes;
+};
+
 class BancTraitement : public ::testing::Test {
 protected:
     BancTraitement();
@@ -41,6 +58,7 @@ protected:
     DossierTemporaire dossier;
     SystemeDuTest systeme;
     Journal journal;
+    JournalDuTraitement journalDuTraitement;
     FauxComposant composant{journal};
     OperateurScripte operateur{journal};
     Variable variable;

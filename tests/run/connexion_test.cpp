@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "commun/secret.h"
 #include "commun/texte.h"
 #include "run/banc_traitement.h"
 #include "support/systeme_enveloppe.h"
+#include "ui/frm_connexion.h"
 
 namespace maj::test {
 namespace {
@@ -341,6 +343,39 @@ TEST_F(Connexion, LoginDeniedAtPosition2NeitherAsksForALoginNorStops) {
         "fermer",
     });
     EXPECT_EQ(journal.Lignes(), attendu);
+}
+
+// The typed password goes from the dialog once passed on, and from the run
+// once the last connection has been made with it; the texts that held it are
+// overwritten, not only emptied.
+using MotDePasse = BancTraitement;
+
+TEST_F(MotDePasse, TheTypedPasswordIsClearedOncePassedOn) {
+    Bases("A\r\nB\r\n");
+    composant.ouverture = RefuseAdm(dba::DBA_E_LOGIN_DENIED);
+    operateur.reponsesConnexion = {{Bouton::Ok, "DUPONT", "secret"}};
+
+    EXPECT_EQ(Lancer(), FinDuTraitement::ToutesAJour);
+    EXPECT_EQ(Lignes({"Connect"}), (std::vector<std::string>{"Connect ADM/", "Connect DUPONT/secret",
+                                                              "Connect DUPONT/secret", "Connect DUPONT/secret"}));
+    EXPECT_EQ(variable.G_MotPasse, "");
+
+    Frm_Connexion dialogue(variable);
+    dialogue.Txt_MotPasse.Text = "autre secret";
+    dialogue.Cmd_Ok_Click();
+    EXPECT_EQ(variable.G_MotPasse, "autre secret");
+    EXPECT_EQ(dialogue.Txt_MotPasse.Text, "");
+}
+
+TEST(Oublier, OverwritesEveryByteTheTextHeld) {
+    std::string texte = "un mot de passe assez long pour un tas";
+    texte.resize(10);  // the bytes past the end still hold the rest
+    const char* octets = texte.data();
+    const std::size_t capacite = texte.capacity();
+    Oublier(texte);
+    EXPECT_TRUE(texte.empty());
+    ASSERT_EQ(texte.data(), octets);
+    EXPECT_EQ(std::string(octets, capacite), std::string(capacite, '\0'));
 }
 
 }  // namespace

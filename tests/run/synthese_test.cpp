@@ -9,6 +9,20 @@
 namespace maj::test {
 namespace {
 
+std::string ListeDeBases(int debut, int fin) {
+    std::string texte;
+    for (int k = debut; k <= fin; ++k) texte += "B" + std::to_string(k) + "\r\n";
+    return texte;
+}
+
+// The updated lines of bases B`debut` to B`fin`, with an empty line at `absente`.
+std::string MisesAJour(int debut, int fin, int absente) {
+    std::string texte;
+    for (int k = debut; k <= fin; ++k)
+        texte += k == absente ? "\r\n" : "Base B" + std::to_string(k) + " : mise à jour.\r\n";
+    return texte;
+}
+
 struct CasSynthese {
     const char* nom;
     std::string fichier;                    // the base list file
@@ -79,8 +93,38 @@ INSTANTIATE_TEST_SUITE_P(
                     "\r\n"
                     "Base déjà  : non mise à jour.\r\n"
                     "\r\nVeuillez contacter TARMELDON.",
+                    FinDuTraitement::AvecErreurs},
+        // The bases listed after an empty entry are never processed: each one
+        // is a base not updated, after those the cycle reached; the empty
+        // lines name no base.
+        CasSynthese{"BasesAfterAnEmptyEntry", "A\r\n\r\nC\r\n\r\nD\r\n\r\n", {},
+                    "critique [Message TARMELDON] La mise à jour du serveur contient des erreurs.\r\n\r\n"
+                    "Base A : mise à jour.\r\n"
+                    "\r\n"
+                    "Base C : non mise à jour.\r\nBase D : non mise à jour.\r\n"
+                    "\r\nVeuillez contacter TARMELDON.",
+                    FinDuTraitement::AvecErreurs},
+        CasSynthese{"BasesAfterTheThirtieth", ListeDeBases(1, 30) + "B31\r\n\r\nB32", {"B2"},
+                    "critique [Message TARMELDON] La mise à jour du serveur contient des erreurs.\r\n\r\n" +
+                        MisesAJour(1, 30, 2) +
+                        "\r\n"
+                        "Base B2 : non mise à jour.\r\nBase B31 : non mise à jour.\r\nBase B32 : non mise à jour.\r\n"
+                        "\r\nVeuillez contacter TARMELDON.",
                     FinDuTraitement::AvecErreurs}),
     NomDuCas());
+
+// Past the names it reports, the run reads no more of the list.
+using SummaryOfALongList = BancTraitement;
+
+TEST_F(SummaryOfALongList, NamesAfterTheThirtiethAreReportedUpToTheirBound) {
+    Bases(ListeDeBases(1, 30 + 200));
+    EXPECT_EQ(Lancer(), FinDuTraitement::AvecErreurs);
+    const auto messages = Lignes({"critique"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Base B130 : non mise à jour.\r\n"), std::string::npos);
+    EXPECT_EQ(messages[0].find("Base B131 "), std::string::npos);
+    EXPECT_EQ(constantes::NOMBRE_MAX_BASES_SUIVANTES, 100u);
+}
 
 }  // namespace
 }  // namespace maj::test

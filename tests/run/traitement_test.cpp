@@ -70,6 +70,8 @@ struct CasListe {
     const char* nom;
     std::optional<std::string> fichier;  // nothing: no base list on the share
     std::vector<std::string> ouvertes;
+    // A listed base left out of the cycle is reported as not updated.
+    FinDuTraitement fin = FinDuTraitement::ToutesAJour;
 };
 
 std::string Lignes30(int nombre) {
@@ -88,7 +90,7 @@ class WalkOverTheList : public BancTraitement, public ::testing::WithParamInterf
 
 TEST_P(WalkOverTheList, OpensTheBasesOfTheCycleAndNoOther) {
     if (GetParam().fichier) Bases(*GetParam().fichier);
-    EXPECT_EQ(Lancer(), FinDuTraitement::ToutesAJour);
+    EXPECT_EQ(Lancer(), GetParam().fin);
     EXPECT_EQ(Lignes({"OpenDatabase"}), GetParam().ouvertes);
     // One Close per cycle, and the tear-down's.
     EXPECT_EQ(Lignes({"Close"}).size(), GetParam().ouvertes.size() + 1);
@@ -102,11 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasListe{"EmptyListOpensBaseEmpty", "", {"OpenDatabase TARMELDON "}},
         CasListe{"EmptyFirstEntryStillLetsTheNextRun", "\r\nB\r\n",
                  {"OpenDatabase TARMELDON ", "OpenDatabase TARMELDON B"}},
-        CasListe{"EmptyEntryAtPosition2EndsTheCycle", "A\r\n\r\nC\r\n", {"OpenDatabase TARMELDON A"}},
+        CasListe{"EmptyEntryAtPosition2EndsTheCycle", "A\r\n\r\nC\r\n", {"OpenDatabase TARMELDON A"},
+                 FinDuTraitement::AvecErreurs},
         CasListe{"EmptyEntryAtPosition3EndsTheCycle", "A\r\nB\r\n\r\nD\r\n",
+                 {"OpenDatabase TARMELDON A", "OpenDatabase TARMELDON B"}, FinDuTraitement::AvecErreurs},
+        CasListe{"EmptyLinesAtTheEndNameNoBase", "A\r\nB\r\n\r\n\r\n\r",
                  {"OpenDatabase TARMELDON A", "OpenDatabase TARMELDON B"}},
         CasListe{"ThirtyEntriesGiveThirtyCycles", Lignes30(30), Ouvertures30()},
-        CasListe{"NoThirtyFirstCycle", Lignes30(31), Ouvertures30()}),
+        CasListe{"ThirtyEntriesThenEmptyLines", Lignes30(30) + "\r\n\r\n", Ouvertures30()},
+        CasListe{"NoThirtyFirstCycle", Lignes30(31), Ouvertures30(), FinDuTraitement::AvecErreurs}),
     NomDuCas());
 
 // A component that cannot be created makes every component operation fail;
@@ -171,6 +177,34 @@ INSTANTIATE_TEST_SUITE_P(
              "fermer"},
             FinDuTraitement::AvecErreurs}),
     NomDuCas());
+
+// A run started while another works on the same share ends at once: one
+// message, the window closed, and nothing else, no component call, no file.
+TEST_F(Traitement, AnotherRunOnTheShareEndsThisOneBeforeAnything) {
+    Bases("A\r\n");
+    SystemeDuTest autreRun(dossier, dossier.Natif("programme"));
+    ASSERT_EQ(autreRun.ReserverPartage(), Succes);
+
+    EXPECT_EQ(Lancer(), FinDuTraitement::PartageOccupe);
+    EXPECT_EQ(journal.Lignes(),
+              (std::vector<std::string>{
+                  "critique [Message TARMELDON] Une mise à jour du serveur est déjà en cours sur ce partage.\r\n"
+                  "Aucune base n'a été modifiée par ce lancement. Attendez la fin de la mise à jour en cours.",
+                  "fermer"}));
+    EXPECT_EQ(Version(), std::nullopt);
+}
+
+// A share that cannot be reserved for another reason is left to the steps
+// that reach it.
+TEST_F(Traitement, AShareThatCannotBeReservedOtherwiseStillRuns) {
+    Bases("A\r\n");
+    struct SansReservation : SystemeEnveloppe {
+        using SystemeEnveloppe::SystemeEnveloppe;
+        Erreur ReserverPartage() override { return ERR_PERMISSION_REFUSEE; }
+    } sansReservation(systeme);
+    EXPECT_EQ(Lancer(sansReservation), FinDuTraitement::ToutesAJour);
+    EXPECT_EQ(Version(), "\r\n");
+}
 
 }  // namespace
 }  // namespace maj::test

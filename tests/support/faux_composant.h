@@ -28,6 +28,7 @@ public:
 
     Resultat<std::shared_ptr<dba::CClient>> CreerClient(std::string_view identifiant) override;
     Resultat<std::shared_ptr<dba::CDynArray>> CreerDynArray(std::string_view identifiant) override;
+    std::string DescriptionErreur(Erreur erreur) override { return description(erreur); }
 
     // What the test programs. Defaults: everything succeeds, "QUI" answers
     // "/bases/<base>", the marker is present.
@@ -46,6 +47,9 @@ public:
     std::function<Erreur(const std::string& base)> lectureMarqueur = [](const std::string&) { return Succes; };
     std::function<Erreur(const std::string& base, const std::vector<std::string>& champs)> execution =
         [](const std::string&, const std::vector<std::string>&) { return Succes; };
+
+    // The component's own description of a failure: none by default.
+    std::function<std::string(Erreur)> description = [](Erreur) { return std::string(); };
 
     Journal& journal() { return journal_; }
     int& compteQui(const std::string& base) { return compteQui_[base]; }

@@ -11,6 +11,7 @@ class SystemeEnveloppe : public Systeme {
 public:
     explicit SystemeEnveloppe(Systeme& reel) : reel_(reel) {}
 
+    Erreur ReserverPartage() override { return reel_.ReserverPartage(); }
     Resultat<std::unique_ptr<FichierLecture>> OuvrirLecture(const std::string& chemin) override {
         return reel_.OuvrirLecture(chemin);
     }
@@ -29,12 +30,14 @@ public:
     Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override {
         return reel_.Demarrer(commande);
     }
-    Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string& dossier) const override {
-        return reel_.CommandeCopie(fichier, dossier);
+    Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
+                                                           const std::string& dossier) override {
+        return reel_.DemarrerCopie(fichier, dossier);
     }
     Resultat<std::string> NomUtilisateur() override { return reel_.NomUtilisateur(); }
     Resultat<std::string> DossierProgramme() const override { return reel_.DossierProgramme(); }
     std::string DossierSaisi(std::string saisie) const override { return reel_.DossierSaisi(std::move(saisie)); }
+    std::string TexteErreurSysteme(std::int32_t code) const override { return reel_.TexteErreurSysteme(code); }
 
 protected:
     Systeme& reel_;

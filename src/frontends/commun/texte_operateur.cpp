@@ -2,13 +2,22 @@
 
 namespace maj::frontends {
 
-std::string TexteVisible(std::string_view texte) {
+namespace {
+
+std::string Visible(std::string_view texte, bool avecSautsDeLigne) {
     std::string visible;
     visible.reserve(texte.size());
     for (std::size_t i = 0; i < texte.size(); ++i) {
         const auto c = static_cast<unsigned char>(texte[i]);
-        if (c == '\r' && i + 1 < texte.size() && texte[i + 1] == '\n') continue;
-        if (c == '\n' || c == '\t' || (c >= 0x20 && c != 0x7F && c != 0xC2)) {
+        if (avecSautsDeLigne && c == '\r' && i + 1 < texte.size() && texte[i + 1] == '\n') {
+            visible.push_back('\n');
+            ++i;
+            continue;
+        }
+        // Only CR LF is a line break of the message's own layout: a lone LF or
+        // a tab comes from a name read from the share and could forge a line
+        // of the stream or hide what follows it.
+        if (c >= 0x20 && c != 0x7F && c != 0xC2) {
             visible.push_back(static_cast<char>(c));
         } else if (c < 0x20) {
             visible.push_back('^');
@@ -29,6 +38,12 @@ std::string TexteVisible(std::string_view texte) {
     }
     return visible;
 }
+
+}  // namespace
+
+std::string TexteVisible(std::string_view texte) { return Visible(texte, true); }
+
+std::string LigneVisible(std::string_view texte) { return Visible(texte, false); }
 
 std::string MessagePourFlux(GenreMessage genre, std::string_view texte, std::string_view titre) {
     std::string message = TexteVisible(titre);

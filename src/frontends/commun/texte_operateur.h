@@ -12,9 +12,13 @@
 
 namespace maj::frontends {
 
-// CR LF becomes "\n"; every other control character is shown in caret form
-// ("^M", "^[", "^?", and "M-^A" for the 8-bit controls).
+// CR LF becomes "\n"; every other control character, a lone LF and a tab
+// included, is shown in caret form ("^J", "^I", "^M", "^[", "^?", and "M-^A"
+// for the 8-bit controls).
 std::string TexteVisible(std::string_view texte);
+
+// The same on one line: CR LF too is shown ("^M^J"), for a journal line.
+std::string LigneVisible(std::string_view texte);
 
 // A message as a text front end shows it: its title and kind on one line,
 // then its text, ending with a line break.

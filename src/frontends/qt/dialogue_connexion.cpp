@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "commun/secret.h"
 #include "frontends/qt/geometrie.h"
 #include "frontends/qt/texte_qt.h"
 #include "ui/frm_connexion.h"
@@ -122,7 +123,13 @@ void DialogueConnexion::keyPressEvent(QKeyEvent* evenement) {
 
 void DialogueConnexion::Valider() {
     dialogue_.Txt_Utilisateur.Text = VersTexte(utilisateur_->text());
-    dialogue_.Txt_MotPasse.Text = VersTexte(motPasse_->text());
+    QString motPasse = motPasse_->text();
+    std::string texte = VersTexte(motPasse);
+    RemplacerSecret(dialogue_.Txt_MotPasse.Text, texte);
+    Oublier(texte);
+    motPasse.fill(QChar(0));
+    // Passed on: the box keeps no copy of it.
+    motPasse_->clear();
     dialogue_.Cmd_Ok_Click();
     if (dialogue_.Ferme()) accept();
 }

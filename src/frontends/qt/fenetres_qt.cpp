@@ -62,10 +62,10 @@ void FenetresQt::FermerFenetre() {
     fenetre_.close();
 }
 
-int ExecuterFrmMAJ(Systeme& systeme, dba::Activation& activation, Variable& variable) {
+int ExecuterFrmMAJ(Systeme& systeme, dba::Activation& activation, Variable& variable, Journal& journal) {
     FenetreMAJ fenetre;
     FenetresQt fenetres(fenetre);
-    Frm_MAJ frm(systeme, activation, fenetres, variable);
+    Frm_MAJ frm(systeme, activation, fenetres, variable, journal);
 
     QEventLoop boucle;
     fenetre.show();
@@ -78,13 +78,14 @@ int ExecuterFrmMAJ(Systeme& systeme, dba::Activation& activation, Variable& vari
     return boucle.exec();
 }
 
-int Executer(const char* programme, Systeme& systeme, dba::Activation& activation, Variable& variable) {
+int Executer(const char* programme, Systeme& systeme, dba::Activation& activation, Variable& variable,
+             Journal& journal) {
     int argc = 1;
     char* argv[] = {const_cast<char*>(programme), nullptr};
     QApplication application(argc, argv);
     // The program ends when the run ends, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    return ExecuterFrmMAJ(systeme, activation, variable);
+    return ExecuterFrmMAJ(systeme, activation, variable, journal);
 }
 
 }  // namespace maj::qt

@@ -6,6 +6,7 @@
 #include "dba/composant.h"
 #include "frontends/qt/fenetre_maj.h"
 #include "platform/systeme.h"
+#include "run/journal.h"
 #include "run/traitement_maj.h"
 #include "ui/fenetres.h"
 
@@ -34,10 +35,12 @@ private:
 
 // Shows Frm_MAJ, runs the update from its load and returns the exit status.
 // Needs the application object.
-int ExecuterFrmMAJ(Systeme& systeme, dba::Activation& activation, Variable& variable);
+int ExecuterFrmMAJ(Systeme& systeme, dba::Activation& activation, Variable& variable,
+                   Journal& journal = Journal::Muet());
 
 // The whole program on the desktop: the application object, then the run.
 // `programme` is the program's name; no argument reaches the toolkit.
-int Executer(const char* programme, Systeme& systeme, dba::Activation& activation, Variable& variable);
+int Executer(const char* programme, Systeme& systeme, dba::Activation& activation, Variable& variable,
+             Journal& journal = Journal::Muet());
 
 }  // namespace maj::qt

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "commun/secret.h"
 #include "commun/texte.h"
 #include "frontends/commun/texte_operateur.h"
 #include "frontends/terminal/mode_brut.h"
@@ -24,13 +25,6 @@ constexpr int DelaiSuiteMs = 50;
 constexpr std::string_view Tours = "|/-\\";
 
 bool EstSuite(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// Overwrites a text that held a password before its memory is given back.
-void Oublier(std::string& texte) {
-    volatile char* octets = texte.data();
-    for (std::size_t i = 0; i < texte.size(); ++i) octets[i] = 0;
-    texte.clear();
-}
 
 std::string Espaces(std::size_t n, std::string_view motif) {
     std::string texte;
@@ -149,7 +143,11 @@ void Terminal::AfficherModal(Frm_Connexion& dialogue) {
             dialogue.Cmd_Annuler_Click();
         } else {
             std::string nom = dialogue.Txt_Utilisateur.Text;
-            std::string motPasse = dialogue.Txt_MotPasse.Text;
+            // Room enough that typing never moves the password to a new
+            // buffer, leaving its start in the old one.
+            std::string motPasse;
+            motPasse.reserve(1024);
+            motPasse.assign(dialogue.Txt_MotPasse.Text);
             const bool nomSelectionne = dialogue.Txt_Utilisateur.SelStart == 0 && !nom.empty() &&
                                         dialogue.Txt_Utilisateur.SelLength == NombreCaracteres(nom);
             const std::string libelleNom = std::string(Frm_Connexion::Etq_Utilisateur) + " : ";
@@ -157,7 +155,7 @@ void Terminal::AfficherModal(Frm_Connexion& dialogue) {
             if (Editer(mode, libelleNom, nom, false, nomSelectionne) == FinSaisie::Validee &&
                 Editer(mode, libelleMotPasse, motPasse, true, false) == FinSaisie::Validee) {
                 dialogue.Txt_Utilisateur.Text = nom;
-                dialogue.Txt_MotPasse.Text = motPasse;
+                RemplacerSecret(dialogue.Txt_MotPasse.Text, motPasse);
                 dialogue.Cmd_Ok_Click();
             } else {
                 dialogue.Cmd_Annuler_Click();

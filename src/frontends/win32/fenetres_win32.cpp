@@ -108,11 +108,11 @@ void FenetresWin32::AfficherModal(Frm_Connexion& dialogue) {
 void FenetresWin32::FermerFenetre() { fenetre_.Fermer(); }
 
 std::optional<int> ExecuterFrmMAJ(Systeme& systeme, dba::Activation& activation, Variable& variable,
-                                  std::ostream& secours) {
+                                  std::ostream& secours, Journal& journal) {
     const auto fenetre = FenetreMAJ::Creer();
     if (!fenetre) return std::nullopt;
     FenetresWin32 fenetres(*fenetre, secours);
-    Frm_MAJ frm(systeme, activation, fenetres, variable);
+    Frm_MAJ frm(systeme, activation, fenetres, variable, journal);
     fenetre->Afficher();
     fenetres.TraiterEvenements();
     frm.Form_Load();

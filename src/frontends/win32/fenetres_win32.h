@@ -12,6 +12,7 @@
 #include "frontends/sans_operateur/sans_operateur.h"
 #include "frontends/win32/fenetre_maj.h"
 #include "platform/systeme.h"
+#include "run/journal.h"
 #include "run/traitement_maj.h"
 #include "ui/fenetres.h"
 
@@ -45,6 +46,6 @@ private:
 // nothing when the system gives no window, before anything was done.
 // `secours` receives what nobody could be shown.
 std::optional<int> ExecuterFrmMAJ(Systeme& systeme, dba::Activation& activation, Variable& variable,
-                                  std::ostream& secours);
+                                  std::ostream& secours, Journal& journal = Journal::Muet());
 
 }  // namespace maj::win32

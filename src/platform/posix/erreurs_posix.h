@@ -6,18 +6,23 @@
 
 namespace maj::posix {
 
+// The program's error number for a system error (errno), keeping the system's
+// code so that its own text can be told.
 inline Erreur DepuisErrno(int numero) {
+    Erreur erreur;
     switch (numero) {
         case 0: return ERR_INTERNE;
-        case ENOENT: return ERR_FICHIER_INTROUVABLE;
-        case ENOTDIR: return ERR_CHEMIN_INTROUVABLE;
+        case ENOENT: erreur = ERR_FICHIER_INTROUVABLE; break;
+        case ENOTDIR: erreur = ERR_CHEMIN_INTROUVABLE; break;
         case EACCES:
         case EPERM:
-        case EROFS: return ERR_PERMISSION_REFUSEE;
+        case EROFS: erreur = ERR_PERMISSION_REFUSEE; break;
         case EISDIR:
-        case EEXIST: return ERR_ACCES_CHEMIN;
-        default: return ERR_ES_PERIPHERIQUE;
+        case EEXIST: erreur = ERR_ACCES_CHEMIN; break;
+        default: erreur = ERR_ES_PERIPHERIQUE; break;
     }
+    erreur.systeme = numero;
+    return erreur;
 }
 
 }  // namespace maj::posix

@@ -51,38 +51,122 @@ int LireTout(const std::string& chemin, std::size_t maximum, std::string& octets
     }
 }
 
-int RemplacerFichier(const std::string& chemin, std::string_view octets, mode_t modeSiNouveau) {
-    std::string modele = chemin + ".XXXXXX";
-    Descripteur temporaire(::mkostemp(modele.data(), O_CLOEXEC));
-    if (!temporaire.ouvert()) return errno;
+namespace {
 
-    struct stat ancien{};
+constexpr std::string_view MarqueTemporaire = ".majserveur-";
+constexpr std::string_view SuffixeTemporaire = ".tmp";
+constexpr std::size_t LongueurAleatoire = 6;  // the XXXXXX of the model
+
+bool EstAleatoire(std::string_view texte) {
+    if (texte.size() != LongueurAleatoire) return false;
+    for (const char c : texte)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// Removes the temporary files that replacements of `chemin` left behind, and
+// only those: regular files named exactly as the program names them.
+void RetirerTemporairesLaisses(const std::string& chemin) {
+    const std::string dossier = DossierParent(chemin);
+    const std::string prefixe = chemin.substr(chemin.find_last_of('/') + 1) + std::string(MarqueTemporaire);
+    DIR* flux = ::opendir(dossier.c_str());
+    if (flux == nullptr) return;  // the replacement fails or succeeds on its own
+    while (const dirent* entree = ::readdir(flux)) {
+        const std::string_view nom = entree->d_name;
+        if (!nom.starts_with(prefixe) || !nom.ends_with(SuffixeTemporaire)) continue;
+        const std::string_view milieu =
+            nom.substr(prefixe.size(), nom.size() - prefixe.size() - SuffixeTemporaire.size());
+        struct stat etat{};
+        if (EstAleatoire(milieu) && ::fstatat(::dirfd(flux), entree->d_name, &etat, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(etat.st_mode))
+            static_cast<void>(::unlinkat(::dirfd(flux), entree->d_name, 0));  // absorbed: tried again next time
+    }
+    ::closedir(flux);
+}
+
+int Remplacer(Remplacement& remplacement, const std::string& chemin, NomTemporaire nom, const struct stat* ancien,
+              mode_t modeSiNouveau, std::string_view octets) {
+    int erreur = remplacement.Commencer(chemin, nom, ancien, modeSiNouveau);
+    if (erreur == 0) erreur = EcrireTout(remplacement.fd(), octets);
+    if (erreur == 0) erreur = remplacement.Poser(true);
+    return erreur;
+}
+
+}  // namespace
+
+Remplacement::~Remplacement() {
+    if (fd_) fd_.reset();
+    if (!temporaire_.empty()) ::unlink(temporaire_.c_str());
+}
+
+int Remplacement::Commencer(const std::string& chemin, NomTemporaire nom, const struct stat* ancien,
+                            mode_t modeSiNouveau) {
+    chemin_ = chemin;
+    std::string modele = chemin;
+    int longueurSuffixe = 0;
+    if (nom == NomTemporaire::DuProgramme) {
+        RetirerTemporairesLaisses(chemin);
+        modele.append(MarqueTemporaire).append("XXXXXX").append(SuffixeTemporaire);
+        longueurSuffixe = static_cast<int>(SuffixeTemporaire.size());
+    } else {
+        modele.append(".XXXXXX");
+    }
+    const int fd = ::mkostemps(modele.data(), longueurSuffixe, O_CLOEXEC);
+    if (fd < 0) return errno;
+    fd_.emplace(fd);
+    temporaire_ = std::move(modele);
+
     mode_t mode = modeSiNouveau;
-    if (::stat(chemin.c_str(), &ancien) == 0) {
-        mode = ancien.st_mode & 07777;
+    if (ancien != nullptr) {
+        mode = ancien->st_mode & 07777;
         // Absorbed when refused: the file then belongs to the user running the program.
-        if (ancien.st_uid != ::geteuid() || ancien.st_gid != ::getegid())
-            static_cast<void>(::fchown(temporaire.fd(), ancien.st_uid, ancien.st_gid));
+        if (ancien->st_uid != ::geteuid() || ancien->st_gid != ::getegid())
+            static_cast<void>(::fchown(fd, ancien->st_uid, ancien->st_gid));
     } else {
         const mode_t masque = ::umask(0);
         ::umask(masque);
         mode &= ~masque;
     }
+    return ::fchmod(fd, mode) == 0 ? 0 : errno;
+}
 
-    int erreur = ::fchmod(temporaire.fd(), mode) == 0 ? 0 : errno;
-    if (erreur == 0) erreur = EcrireTout(temporaire.fd(), octets);
-    if (erreur == 0 && ::fsync(temporaire.fd()) != 0) erreur = errno;
-    if (const int fermeture = temporaire.Fermer(); erreur == 0) erreur = fermeture;
-    if (erreur == 0 && ::rename(modele.c_str(), chemin.c_str()) != 0) erreur = errno;
-    if (erreur != 0) {
-        ::unlink(modele.c_str());
-        return erreur;
+int Remplacement::Poser(bool durable) {
+    int erreur = 0;
+    if (durable && ::fsync(fd_->fd()) != 0) erreur = errno;
+    if (const int fermeture = fd_->Fermer(); erreur == 0) erreur = fermeture;
+    fd_.reset();
+    if (erreur != 0) return erreur;
+    if (::rename(temporaire_.c_str(), chemin_.c_str()) != 0) return errno;
+    temporaire_.clear();
+    if (durable) {
+        // The rename itself lasts once the folder is on disk. Absorbed when
+        // that flush fails: the new content is in place all the same.
+        Descripteur dossier(::open(DossierParent(chemin_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dossier.ouvert()) static_cast<void>(::fsync(dossier.fd()));
     }
-    // The rename itself lasts once the folder is on disk. Absorbed when that
-    // flush fails: the new content is in place all the same.
-    Descripteur dossier(::open(DossierParent(chemin).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dossier.ouvert()) static_cast<void>(::fsync(dossier.fd()));
     return 0;
+}
+
+int RemplacerFichier(const std::string& chemin, std::string_view octets, mode_t modeSiNouveau) {
+    struct stat ancien{};
+    const bool existe = ::stat(chemin.c_str(), &ancien) == 0;
+    Remplacement remplacement;
+    return Remplacer(remplacement, chemin, NomTemporaire::Anonyme, existe ? &ancien : nullptr, modeSiNouveau, octets);
+}
+
+int RemplacerFichierDuProgramme(const std::string& chemin, std::string_view octets, mode_t modeSiNouveau) {
+    std::string cible = chemin;
+    struct stat ancien{};
+    if (::lstat(chemin.c_str(), &ancien) == 0 && S_ISLNK(ancien.st_mode)) {
+        char* resolu = ::realpath(chemin.c_str(), nullptr);
+        if (resolu == nullptr) return errno;
+        cible = resolu;
+        std::free(resolu);
+    }
+    const bool existe = ::stat(cible.c_str(), &ancien) == 0;
+    Remplacement remplacement;
+    return Remplacer(remplacement, cible, NomTemporaire::DuProgramme, existe ? &ancien : nullptr, modeSiNouveau,
+                     octets);
 }
 
 int FichiersReguliers(const std::string& dossier, std::vector<std::string>& noms) {

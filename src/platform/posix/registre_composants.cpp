@@ -22,4 +22,12 @@ Resultat<std::shared_ptr<dba::CDynArray>> RegistreComposants::CreerDynArray(std:
     return trouve->second();
 }
 
+void RegistreComposants::InscrireDescriptions(std::function<std::string(Erreur)> descriptions) {
+    descriptions_ = std::move(descriptions);
+}
+
+std::string RegistreComposants::DescriptionErreur(Erreur erreur) {
+    return descriptions_ ? descriptions_(erreur) : std::string();
+}
+
 }  // namespace maj::posix

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/posix/code_page.h"
@@ -80,6 +82,21 @@ Resultat<std::string> SystemePosix::CheminNatif(const std::string& chemin) const
     return natif;
 }
 
+// An advisory lock on the share root itself: no file to create or to leave
+// behind, and the system lets it go when the process ends, however it ends.
+// Close-on-exec, so that no command started by the run inherits it.
+Erreur SystemePosix::ReserverPartage() {
+    if (reservation_) return Succes;
+    Descripteur racine(::open(racinePartage_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!racine.ouvert()) return DepuisErrno(errno);
+    while (::flock(racine.fd(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return ERR_PARTAGE_OCCUPE;
+        if (errno != EINTR) return DepuisErrno(errno);
+    }
+    reservation_.emplace(racine.Liberer());
+    return Succes;
+}
+
 Resultat<std::unique_ptr<FichierLecture>> SystemePosix::OuvrirLecture(const std::string& chemin) {
     auto natif = CheminNatif(chemin);
     if (!natif.ok()) return natif.erreur();
@@ -97,8 +114,12 @@ Resultat<std::unique_ptr<FichierLecture>> SystemePosix::OuvrirLecture(const std:
 Erreur SystemePosix::OuvrirAjoutEtFermer(const std::string& chemin) {
     auto natif = CheminNatif(chemin);
     if (!natif.ok()) return natif.erreur();
-    // A pipe without a reader fails at once rather than blocking.
-    const int fd = ::open(natif->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    // A pipe without a reader fails at once rather than blocking. A file is
+    // created only where nothing lies: a dangling link is not followed to
+    // create the file it names, wherever that is.
+    int fd = ::open(natif->c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        fd = ::open(natif->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return DepuisErrno(errno);
     const int fermeture = Descripteur(fd).Fermer();
     return fermeture == 0 ? Succes : DepuisErrno(fermeture);
@@ -107,7 +128,7 @@ Erreur SystemePosix::OuvrirAjoutEtFermer(const std::string& chemin) {
 Erreur SystemePosix::RemplacerContenu(const std::string& chemin, std::string_view octets) {
     auto natif = CheminNatif(chemin);
     if (!natif.ok()) return natif.erreur();
-    const int erreur = RemplacerFichier(*natif, octets, 0666);
+    const int erreur = RemplacerFichierDuProgramme(*natif, octets, 0666);
     return erreur == 0 ? Succes : DepuisErrno(erreur);
 }
 
@@ -142,17 +163,6 @@ Resultat<std::string> SystemePosix::VersCodePage(std::string_view texte) const {
     return Encoder1252(texte);
 }
 
-// Each file is copied by the system's copy command, run through the runner,
-// rather than inside the program: the windows are served while a large file
-// copies, and a small file costs what a loop of cp costs (about 1.5 ms; a copy
-// inside the program would save that millisecond a file and freeze the windows
-// for the length of each copy).
-Resultat<Commande> SystemePosix::CommandeCopie(const std::string& fichier, const std::string& dossier) const {
-    // The trailing "/" makes the copy fail, rather than create a file, when
-    // the folder is missing.
-    return Commande{{"/bin/cp", "-f", "--", fichier, dossier + "/"}};
-}
-
 Resultat<std::string> SystemePosix::NomUtilisateur() {
     long taille = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> tampon(taille > 0 ? static_cast<std::size_t>(taille) : 16384);
@@ -179,6 +189,13 @@ Resultat<std::string> SystemePosix::DossierProgramme() const {
 
 // Paths are case-sensitive here: the folder is kept as typed.
 std::string SystemePosix::DossierSaisi(std::string saisie) const { return saisie; }
+
+std::string SystemePosix::TexteErreurSysteme(std::int32_t code) const {
+    char tampon[256];
+    // The GNU form returns the text, in the buffer or elsewhere; it comes in
+    // the locale's encoding, UTF-8 here, not in the 8-bit code page.
+    return ::strerror_r(code, tampon, sizeof tampon);
+}
 
 Resultat<std::string> DossierExecutable() {
     std::vector<char> tampon(4096);

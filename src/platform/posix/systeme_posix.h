@@ -3,8 +3,10 @@
 // of this machine, the share root; texts cross into the system through the
 // 8-bit code page, so that names and lines come back byte for byte.
 
+#include <optional>
 #include <string>
 
+#include "platform/posix/fichiers_natifs.h"
 #include "platform/systeme.h"
 
 namespace maj::posix {
@@ -15,6 +17,7 @@ public:
     // empty `dossierProgramme` means the system could not tell it.
     SystemePosix(std::string racinePartage, std::string dossierProgramme);
 
+    Erreur ReserverPartage() override;
     Resultat<std::unique_ptr<FichierLecture>> OuvrirLecture(const std::string& chemin) override;
     Erreur OuvrirAjoutEtFermer(const std::string& chemin) override;
     Erreur RemplacerContenu(const std::string& chemin, std::string_view octets) override;
@@ -27,11 +30,13 @@ public:
     Resultat<std::string> VersCodePage(std::string_view texte) const override;
 
     Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override;
-    Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string& dossier) const override;
+    Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
+                                                           const std::string& dossier) override;
 
     Resultat<std::string> NomUtilisateur() override;
     Resultat<std::string> DossierProgramme() const override;
     std::string DossierSaisi(std::string saisie) const override;
+    std::string TexteErreurSysteme(std::int32_t code) const override;
 
     // The native path (bytes) of a path text: the share's form is mapped onto
     // the share root, any other path is taken as a path of this machine.
@@ -40,6 +45,8 @@ public:
 private:
     std::string racinePartage_;
     std::string dossierProgramme_;
+    // The share root, open and locked while this run holds the share.
+    std::optional<Descripteur> reservation_;
 };
 
 // The folder holding the running program's executable (native path).

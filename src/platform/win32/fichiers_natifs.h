@@ -44,6 +44,13 @@ private:
 // On failure the temporary file is removed and the old content stays.
 [[nodiscard]] DWORD RemplacerFichier(const std::string& chemin, std::string_view octets);
 
+// RemplacerFichier for a file that the run rewrites, holding the share: the
+// temporary file is named "NAME.majserveur-XXXXXX.tmp", a name no other file
+// is given, and those that earlier replacements of the same file left behind
+// (they were killed) are removed first. A link is followed and the file it
+// names replaced; a dangling link fails and stays as it is.
+[[nodiscard]] DWORD RemplacerFichierDuProgramme(const std::string& chemin, std::string_view octets);
+
 // The names of the regular files (neither folders nor devices) lying directly
 // in `dossier`, in the folder's own order.
 [[nodiscard]] DWORD FichiersReguliers(const std::string& dossier, std::vector<std::string>& noms);

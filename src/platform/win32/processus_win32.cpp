@@ -6,6 +6,7 @@
 // code (a program may well end with the code that means "still running").
 
 #include <chrono>
+#include <optional>
 
 #include "platform/win32/fichiers_natifs.h"
 #include "platform/win32/systeme_win32.h"
@@ -40,6 +41,16 @@ public:
             if (r == WAIT_FAILED) return DepuisCodeWin32(::GetLastError());
             if (attente == 0) return Succes;
         }
+    }
+
+    // What the process's exit code says once it has ended: 0 is success, any
+    // other code a failure of the command (the copy command's codes say why,
+    // not which system error).
+    std::optional<Erreur> Issue() const override {
+        if (::WaitForSingleObject(processus_.get(), 0) != WAIT_OBJECT_0) return std::nullopt;
+        DWORD code = 0;
+        if (!::GetExitCodeProcess(processus_.get(), &code)) return std::nullopt;
+        return code == 0 ? Succes : ERR_ES_PERIPHERIQUE;
     }
 
 private:

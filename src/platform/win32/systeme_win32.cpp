@@ -6,6 +6,7 @@
 
 #include "platform/win32/com/listeur_fso.h"
 #include "platform/win32/fichiers_natifs.h"
+#include "platform/win32/journal_evenements.h"
 #include "platform/win32/texte_large.h"
 
 namespace maj::win32 {
@@ -57,23 +58,26 @@ Erreur EchecSurFichier(DWORD code, const std::string& chemin) {
 }  // namespace
 
 Erreur DepuisCodeWin32(DWORD code) {
+    Erreur erreur;
     switch (code) {
         case ERROR_SUCCESS: return ERR_INTERNE;
-        case ERROR_FILE_NOT_FOUND: return ERR_FICHIER_INTROUVABLE;
+        case ERROR_FILE_NOT_FOUND: erreur = ERR_FICHIER_INTROUVABLE; break;
         case ERROR_PATH_NOT_FOUND:
         case ERROR_INVALID_DRIVE:
         case ERROR_BAD_NETPATH:
         case ERROR_BAD_NET_NAME:
         case ERROR_INVALID_NAME:
-        case ERROR_DIRECTORY: return ERR_CHEMIN_INTROUVABLE;
+        case ERROR_DIRECTORY: erreur = ERR_CHEMIN_INTROUVABLE; break;
         case ERROR_ACCESS_DENIED:
         case ERROR_WRITE_PROTECT:
         case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION: return ERR_PERMISSION_REFUSEE;
+        case ERROR_LOCK_VIOLATION: erreur = ERR_PERMISSION_REFUSEE; break;
         case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS: return ERR_ACCES_CHEMIN;
-        default: return ERR_ES_PERIPHERIQUE;
+        case ERROR_ALREADY_EXISTS: erreur = ERR_ACCES_CHEMIN; break;
+        default: erreur = ERR_ES_PERIPHERIQUE; break;
     }
+    erreur.systeme = static_cast<std::int32_t>(code);
+    return erreur;
 }
 
 Resultat<std::wstring> CheminLarge(const std::string& chemin) {
@@ -82,6 +86,25 @@ Resultat<std::wstring> CheminLarge(const std::string& chemin) {
 }
 
 SystemeWin32::SystemeWin32(std::string dossierProgramme) : dossierProgramme_(std::move(dossierProgramme)) {}
+
+SystemeWin32::~SystemeWin32() {
+    if (reservation_ != nullptr) ::CloseHandle(reservation_);
+}
+
+Erreur SystemeWin32::ReserverPartage() {
+    if (reservation_ != nullptr) return Succes;
+    const HANDLE objet = ::CreateMutexW(nullptr, FALSE, NomReservationPartage);
+    const DWORD code = ::GetLastError();
+    // Another run made it first: it exists already, or, made by another user,
+    // it may not even be opened.
+    if (objet == nullptr) return code == ERROR_ACCESS_DENIED ? ERR_PARTAGE_OCCUPE : DepuisCodeWin32(code);
+    if (code == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(objet);
+        return ERR_PARTAGE_OCCUPE;
+    }
+    reservation_ = objet;
+    return Succes;
+}
 
 Resultat<std::unique_ptr<FichierLecture>> SystemeWin32::OuvrirLecture(const std::string& chemin) {
     auto large = CheminLarge(chemin);
@@ -110,7 +133,7 @@ Erreur SystemeWin32::OuvrirAjoutEtFermer(const std::string& chemin) {
 
 Erreur SystemeWin32::RemplacerContenu(const std::string& chemin, std::string_view octets) {
     if (chemin.find('\0') != std::string::npos) return ERR_ARGUMENT_INVALIDE;
-    const DWORD code = RemplacerFichier(chemin, octets);
+    const DWORD code = RemplacerFichierDuProgramme(chemin, octets);
     return code == 0 ? Succes : EchecSurFichier(code, chemin);
 }
 
@@ -182,22 +205,46 @@ Resultat<std::string> ProgrammeCopie() {
     return Etroit(dossier) + "\\xcopy.exe";
 }
 
+Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string& dossier) {
+    auto programme = ProgrammeCopie();
+    if (!programme.ok()) return programme.erreur();
+    return Commande{{*programme, fichier, dossier, "/C", "/Y"}};
+}
+
+namespace {
+
+// A copy that was never started, since it could only have failed: it has
+// ended, with the reason.
+class CopieEchouee : public ProcessusLance {
+public:
+    explicit CopieEchouee(Erreur erreur) : erreur_(erreur) {}
+    Resultat<bool> EstTermine() override { return true; }
+    Erreur Attendre(std::chrono::milliseconds) override { return Succes; }
+    std::optional<Erreur> Issue() const override { return erreur_; }
+
+private:
+    Erreur erreur_;
+};
+
+}  // namespace
+
 // Each file is copied by the system's copy command, run through the runner
 // rather than inside the program, so that the windows are served while a
 // large file copies. The system's own copy command is named by its full path:
 // one found first in the program's folder is never started instead.
-Resultat<Commande> SystemeWin32::CommandeCopie(const std::string& fichier, const std::string& dossier) const {
-    // Into a folder that does not exist the copy command would ask, in its
-    // minimized window, whether a file or a folder is meant, and wait for an
-    // answer for ever: that copy fails here instead, without starting it.
+Resultat<std::unique_ptr<ProcessusLance>> SystemeWin32::DemarrerCopie(const std::string& fichier,
+                                                                     const std::string& dossier) {
+    auto commande = CommandeCopie(fichier, dossier);
+    if (!commande.ok()) return commande.erreur();
+    // A line the command cannot be given fails to start, before anything else.
+    if (auto ligne = LigneDeCommande(commande->arguments); !ligne.ok()) return ligne.erreur();
     auto attributs = Attributs(dossier);
-    if (!attributs.ok())
-        return attributs.erreur() == ERR_FICHIER_INTROUVABLE ? ERR_CHEMIN_INTROUVABLE : attributs.erreur();
-    if (!(*attributs & FILE_ATTRIBUTE_DIRECTORY)) return ERR_CHEMIN_INTROUVABLE;
-    auto programme = ProgrammeCopie();
-    if (!programme.ok()) return programme.erreur();
-    // /C goes on after a failed file, /Y overwrites without a question.
-    return Commande{{*programme, fichier, dossier, "/C", "/Y"}};
+    if (!attributs.ok() && attributs.erreur() == ERR_ARGUMENT_INVALIDE) return attributs.erreur();
+    if (!attributs.ok() || !(*attributs & FILE_ATTRIBUTE_DIRECTORY)) {
+        const Erreur pasDeDossier = attributs.ok() ? DepuisCodeWin32(ERROR_DIRECTORY) : attributs.erreur();
+        return std::unique_ptr<ProcessusLance>(std::make_unique<CopieEchouee>(pasDeDossier));
+    }
+    return Demarrer(*commande);
 }
 
 Resultat<std::string> SystemeWin32::NomUtilisateur() {
@@ -226,6 +273,10 @@ std::string SystemeWin32::DossierSaisi(std::string saisie) const {
     std::wstring large = Large(saisie);
     if (!large.empty()) ::CharUpperBuffW(large.data(), static_cast<DWORD>(large.size()));
     return Etroit(large);
+}
+
+std::string SystemeWin32::TexteErreurSysteme(std::int32_t code) const {
+    return TexteErreurWindows(static_cast<unsigned long>(code));
 }
 
 Resultat<std::string> DossierExecutable() {

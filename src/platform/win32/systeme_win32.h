@@ -16,7 +16,14 @@ class SystemeWin32 : public Systeme {
 public:
     // `dossierProgramme` is a UTF-8 path; empty means the system could not tell it.
     explicit SystemeWin32(std::string dossierProgramme);
+    ~SystemeWin32() override;
+    SystemeWin32(const SystemeWin32&) = delete;
+    SystemeWin32& operator=(const SystemeWin32&) = delete;
 
+    // A named kernel object of the system, held until the program ends: the
+    // system lets it go when the process ends, however it ends, and nothing
+    // lies on the share.
+    Erreur ReserverPartage() override;
     Resultat<std::unique_ptr<FichierLecture>> OuvrirLecture(const std::string& chemin) override;
     Erreur OuvrirAjoutEtFermer(const std::string& chemin) override;
     Erreur RemplacerContenu(const std::string& chemin, std::string_view octets) override;
@@ -29,15 +36,31 @@ public:
     Resultat<std::string> VersCodePage(std::string_view texte) const override;
 
     Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override;
-    Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string& dossier) const override;
+    // The system's copy command, started for one file; into a folder that
+    // is not there it is not started (it would ask, for ever, in its
+    // minimized window) and the copy ends at once, failed.
+    Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
+                                                           const std::string& dossier) override;
 
     Resultat<std::string> NomUtilisateur() override;
     Resultat<std::string> DossierProgramme() const override;
     std::string DossierSaisi(std::string saisie) const override;
 
+    std::string TexteErreurSysteme(std::int32_t code) const override;
+
 private:
     std::string dossierProgramme_;
+    HANDLE reservation_ = nullptr;
 };
+
+// The name of the kernel object that reserves the share for one run, for
+// every session of the machine.
+inline constexpr const wchar_t* NomReservationPartage = L"Global\\MajServeur-MERVANT";
+
+// The copy command for one file into a folder: the system's xcopy by its
+// full path, going on after a failed file (/C) and overwriting without a
+// question (/Y).
+Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string& dossier);
 
 // The folder holding the running program's executable (UTF-8 path).
 Resultat<std::string> DossierExecutable();
@@ -53,7 +76,7 @@ Resultat<std::string> ProgrammeCopie();
 // the usual Windows rules; fails for an argument no command line can carry.
 Resultat<std::wstring> LigneDeCommande(const std::vector<std::string>& arguments);
 
-// The program's error number for a system error code.
+// The program's error number for a system error code, which it carries.
 Erreur DepuisCodeWin32(DWORD code);
 
 }  // namespace maj::win32

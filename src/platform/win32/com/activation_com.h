@@ -9,6 +9,9 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <string>
+
 #include "dba/composant.h"
 
 namespace maj::win32 {
@@ -21,9 +24,18 @@ inline constexpr GUID IID_CDynArray{0xA4D331EE, 0xC576, 0x11D2, {0xB5, 0x3A, 0x0
 
 class ActivationCom : public dba::Activation {
 public:
+    class Carnet;
+    ActivationCom();
+
     // A programmatic identifier ("DBA.CClient") or a class identifier in braces.
     Resultat<std::shared_ptr<dba::CClient>> CreerClient(std::string_view identifiant) override;
     Resultat<std::shared_ptr<dba::CDynArray>> CreerDynArray(std::string_view identifiant) override;
+    // The description the component gave with this number, the last time one
+    // of the objects made here failed with it; "" when it gave none.
+    std::string DescriptionErreur(Erreur erreur) override;
+
+private:
+    std::shared_ptr<Carnet> carnet_;
 };
 
 }  // namespace maj::win32

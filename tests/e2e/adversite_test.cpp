@@ -1,0 +1,96 @@
+// The real program where its surroundings work against it: an error stream
+// nobody reads, another run on the same share, special files and links where
+// it writes, a base list made to trick it.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "e2e/terrain.h"
+
+namespace maj::test {
+namespace {
+
+using ProgrammeAdverse = Terrain;
+
+// Runs the program without a terminal, its error stream a pipe whose reader
+// has already gone, with SIGPIPE at its default as a shell would leave it.
+// The exit status, or -1 when a signal ended it.
+int LancerSansLecteur(const std::string& programme, const std::vector<std::string>& environnement) {
+    int tube[2];
+    if (::pipe(tube) != 0) return -2;
+    ::close(tube[0]);
+    std::vector<char*> envp;
+    for (const auto& e : environnement) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        ::signal(SIGPIPE, SIG_DFL);
+        const int nul = ::open("/dev/null", O_RDWR);
+        ::dup2(nul, STDIN_FILENO);
+        ::dup2(nul, STDOUT_FILENO);
+        ::dup2(tube[1], STDERR_FILENO);
+        char* argv[] = {const_cast<char*>(programme.c_str()), nullptr};
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+    ::close(tube[1]);
+    int etat = 0;
+    if (pid < 0 || ::waitpid(pid, &etat, 0) != pid) return -2;
+    return WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
+}
+
+TEST_F(ProgrammeAdverse, AnErrorStreamNobodyReadsDoesNotEndTheRunBeforeTheVersionFile) {
+    EXPECT_EQ(LancerSansLecteur(programme_.string(), EnvironnementSansAffichage()), 0);
+    for (const auto& base : NomsBases()) EXPECT_TRUE(AEnregistrement(base)) << base;
+    EXPECT_EQ(Version(), std::string("\r\n") + VersionAvant);
+}
+
+// While another run holds the share, the program ends at once with its own
+// message and status: no base copied, the store and the version file as
+// they were.
+TEST_F(ProgrammeAdverse, ASecondRunOnTheShareEndsBeforeTouchingAnything) {
+    const auto magasinAvant = Lire(magasin_ / "MAGASIN.TXT");
+    const int racine = ::open(partage_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(racine, 0);
+    ASSERT_EQ(::flock(racine, LOCK_EX | LOCK_NB), 0);
+    const Issue issue = LancerSansOperateur();
+    ::close(racine);
+
+    EXPECT_EQ(issue.erreurs,
+              "Message TARMELDON [erreur]\n"
+              "Une mise à jour du serveur est déjà en cours sur ce partage.\n"
+              "Aucune base n'a été modifiée par ce lancement. Attendez la fin de la mise à jour en cours.\n");
+    EXPECT_EQ(issue.statut, 3);
+    for (const auto& base : NomsBases()) EXPECT_TRUE(RienCopie(base)) << base;
+    EXPECT_EQ(Lire(magasin_ / "MAGASIN.TXT"), magasinAvant);
+    EXPECT_EQ(Version(), VersionAvant);
+
+    // Once the other run has ended, the share is free again.
+    EXPECT_EQ(LancerSansOperateur().statut, 0);
+}
+
+// A pipe and a link named like files of the package in a base's folder: the
+// copy replaces them, the base is updated, and nothing outside it is written.
+TEST_F(ProgrammeAdverse, APipeAndALinkInABaseFolderAreReplacedByTheCopy) {
+    const fs::path installation = DossierBase("BASE2") / "INSTALLMAJ";
+    ASSERT_EQ(::mkfifo((installation / "MAJ733.SQL").c_str(), 0644), 0);
+    const fs::path dehors = fs::path(MAJ_E2E_TERRAIN) / "dehors.dat";
+    Ecrire(dehors, "hors de la base");
+    fs::create_symlink(dehors, installation / "TARIFS.DAT");
+
+    const Issue issue = Lancer({programme_.string()}, "", EnvironnementSansAffichage(), std::chrono::seconds(60));
+
+    EXPECT_FALSE(issue.delaiDepasse);
+    EXPECT_EQ(issue.statut, 0) << issue.erreurs;
+    EXPECT_TRUE(PaquetCopie("BASE2"));
+    EXPECT_TRUE(AEnregistrement("BASE2"));
+    EXPECT_FALSE(fs::is_symlink(installation / "TARIFS.DAT"));
+    EXPECT_EQ(Lire(dehors), "hors de la base");
+}
+
+}  // namespace
+}  // namespace maj::test

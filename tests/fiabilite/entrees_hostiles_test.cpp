@@ -1,0 +1,99 @@
+// Hostile text where the program takes names from: base names in the list
+// file and folders given by the server, holding shell syntax, quotes, option
+// lookalikes, line ends, escape sequences, bytes above 0x7F, and 10 MB of
+// text. Nothing is interpreted (no file the syntax would create appears), no
+// name becomes an option, every base is updated in its own folder, and the
+// error stream shows every name as read, its control characters visible.
+
+#include "e2e/terrain.h"
+#include "standin/disposition.h"
+
+namespace maj::test {
+namespace {
+
+// A base name as its bytes in the list file (Windows-1252) and as text.
+struct NomHostile {
+    std::string octets;
+    std::string texte;
+    std::string visible;  // as the error stream shows it
+};
+
+const std::vector<NomHostile> Noms{
+    {"Base; touch PIEGE1", "Base; touch PIEGE1", "Base; touch PIEGE1"},
+    {"$(touch PIEGE2)", "$(touch PIEGE2)", "$(touch PIEGE2)"},
+    {"`touch PIEGE3`", "`touch PIEGE3`", "`touch PIEGE3`"},
+    {"-rf", "-rf", "-rf"},
+    {"--help", "--help", "--help"},
+    {"a|b&c>d<e'f\"g", "a|b&c>d<e'f\"g", "a|b&c>d<e'f\"g"},
+    {"nom\nMise \xE0 jour du serveur termin\xE9" "e avec succ\xE8s.", "nom\nMise à jour du serveur terminée avec succès.",
+     "nom^JMise à jour du serveur terminée avec succès."},
+    {"\x1b[31mrouge\x1b[0m", "\x1b[31mrouge\x1b[0m", "^[[31mrouge^[[0m"},
+    {"\xE9t\xE9 \x80", "été €", "été €"},
+    {"  espaces  ", "  espaces  ", "  espaces  "},
+};
+
+// The folder the server gives for base k: hostile as well.
+std::string DossierHostile(std::size_t k) {
+    return "dossier " + std::to_string(k) + " $(touch PIEGE4) ; `touch PIEGE5` -rf 'x' \"y\" |&<>\nsuite \x1b[0m";
+}
+
+class EntreesHostiles : public Terrain {
+protected:
+    EntreesHostiles() {
+        Changer([&](composant_dba::Contenu& c) {
+            c.DefinirUtilisateur(UtilisateurDeTest("ADM", ""));
+            for (std::size_t k = 0; k < Noms.size(); ++k) {
+                const fs::path dossier = clients_ / DossierHostile(k);
+                fs::create_directories(dossier / "INSTALLMAJ");
+                c.DefinirBase({Noms[k].texte, dossier.string()});
+                c.AjouterDroit({"ADM", Noms[k].texte});
+            }
+        });
+    }
+
+    // Every file a piece of shell syntax would have made, wherever it is.
+    std::vector<fs::path> Pieges() const {
+        std::vector<fs::path> trouves;
+        for (const fs::path& racine : {fs::path(MAJ_E2E_TERRAIN), fs::current_path(), programme_.parent_path()})
+            for (const auto& e : fs::recursive_directory_iterator(racine, fs::directory_options::skip_permission_denied))
+                if (e.path().filename().string().rfind("PIEGE", 0) == 0) trouves.push_back(e.path());
+        return trouves;
+    }
+};
+
+TEST_F(EntreesHostiles, HostileBaseNamesAndServerFoldersAreTakenAsTextAndShownVisibly) {
+    std::string liste, attendu = "Message TARMELDON [information]\nMise à jour du serveur terminée avec succès.\n\n";
+    for (const auto& nom : Noms) {
+        liste += nom.octets + "\r\n";
+        attendu += "Base " + nom.visible + " : mise à jour.\n";
+    }
+    ListeBases(liste);
+
+    const Issue issue = LancerSansOperateur();
+    EXPECT_EQ(issue.statut, 0);
+    EXPECT_EQ(issue.erreurs, attendu);
+    EXPECT_EQ(issue.erreurs.find('\x1b'), std::string::npos);
+    for (std::size_t k = 0; k < Noms.size(); ++k) {
+        EXPECT_TRUE(AEnregistrement(Noms[k].texte)) << Noms[k].visible;
+        for (const auto& fichier : fs::directory_iterator(paquet_))
+            EXPECT_EQ(Lire(clients_ / DossierHostile(k) / "INSTALLMAJ" / fichier.path().filename()), Lire(fichier.path()))
+                << Noms[k].visible;
+    }
+    EXPECT_EQ(Pieges(), std::vector<fs::path>{});
+}
+
+// A line of 10 MB is no base name: reading the list fails at that line, the
+// bases before it are kept and processed, and nothing of it is shown.
+TEST_F(EntreesHostiles, TenMegabytesOfTextInTheListEndItsReadingAtThatLine) {
+    ListeBases("BASE2\r\n" + std::string(10u * 1024 * 1024, 'X') + "\r\nBASE3\r\n");
+    const Issue issue = LancerSansOperateur();
+    EXPECT_EQ(issue.statut, 0);
+    EXPECT_EQ(issue.erreurs,
+              "Message TARMELDON [information]\nMise à jour du serveur terminée avec succès.\n\n"
+              "Base BASE2 : mise à jour.\n");
+    EXPECT_TRUE(AEnregistrement("BASE2"));
+    EXPECT_FALSE(AEnregistrement("BASE3"));
+}
+
+}  // namespace
+}  // namespace maj::test

@@ -191,13 +191,12 @@ TEST_F(SystemeSurPartage, AMissingDestinationFailsAtOnceWithoutStartingTheCopy) 
 
 // The copy command's outcome, from its exit code once it has ended.
 TEST_F(SystemeSurPartage, AStartedCopyTellsItsOutcome) {
-    dossier.Ecrire("programme/INSTALLMAJ/MAJ.DAT", "x");
+    dossier.Ecrire("partage/PAQUET/MAJ.DAT", "x");
     dossier.CreerDossier("partage/BASE/INSTALLMAJ");
     const struct {
         std::string source;
         bool reussie;
-    } cas[] = {{dossier.Natif("programme/INSTALLMAJ/MAJ.DAT"), true},
-               {dossier.Natif("programme/INSTALLMAJ/ABSENT.DAT"), false}};
+    } cas[] = {{Partage + "\\PAQUET\\MAJ.DAT", true}, {Partage + "\\PAQUET\\ABSENT.DAT", false}};
     for (const auto& [source, reussie] : cas) {
         auto copie = systeme.DemarrerCopie(source, Partage + "\\BASE\\INSTALLMAJ");
         ASSERT_TRUE(copie.ok()) << source;

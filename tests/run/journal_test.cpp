@@ -238,6 +238,12 @@ TEST_P(Cause, IsNamedInTheJournal) {
 // No such file: the same code on each system.
 const std::string Absent = "erreur 53 (ERR_FICHIER_INTROUVABLE), système : code 2 « " + TexteSysteme(ENOENT) + " »";
 #ifdef _WIN32
+// The file-system object's own number for a folder that is not there.
+const std::string DossierAbsentDuListeur = "erreur 0x800A004C";
+#else
+const std::string DossierAbsentDuListeur = Absent;
+#endif
+#ifdef _WIN32
 // A file where a folder of the path should be.
 const int PasUnDossier = 3;  // the path is not found
 #else
@@ -284,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const JournalDuRun& banc) {
                      return std::vector<std::string>{"Base 1 « A » : aucun fichier copié, paquet « " +
                                                      static_cast<const Cause&>(banc).Paquet() +
-                                                     " » illisible : " + Absent};
+                                                     " » illisible : " + DossierAbsentDuListeur};
                  }},
         CasCause{"DossierDestinationAbsent",
                  [](JournalDuRun& banc, FauxComposant&, OperateurScripte&) {

@@ -99,6 +99,128 @@ TEST_F(SystemeSurPartage, TheVersionFileIsReplacedWholeWithItsBytes) {
     EXPECT_EQ(entrees, 1);
 }
 
+// What replacements killed before their end left beside the version file goes
+// with the next replacement, and only that.
+TEST_F(SystemeSurPartage, TheNextRewriteRemovesWhatAKilledRewriteLeft) {
+    dossier.Ecrire("partage/TARMELDON/VERSION.txt", "7.32\r\n");
+    const std::vector<std::string> laisses{"VERSION.txt.majserveur-k1LL3d.tmp", "version.TXT.MAJSERVEUR-Zz09aB.TMP"};
+    const std::vector<std::string> gardes{"VERSION.txt.majserveur-court.tmp", "VERSION.txt.majserveur-abcdef.tmp.old",
+                                          "VERSION.txt.copie", "AUTRE.txt.majserveur-k1LL3d.tmp"};
+    for (const std::string& nom : laisses) dossier.Ecrire("partage/TARMELDON/" + nom, "moitié");
+    for (const std::string& nom : gardes) dossier.Ecrire("partage/TARMELDON/" + nom, "garde");
+    dossier.CreerDossier("partage/TARMELDON/VERSION.txt.majserveur-d0ss1e.tmp");
+
+    EXPECT_EQ(systeme.RemplacerContenu(Partage + "\\TARMELDON\\VERSION.txt", "7.33\r\n"), Succes);
+
+    std::vector<std::string> noms;
+    for (const auto& entree : std::filesystem::directory_iterator(dossier.Chemin() / "partage/TARMELDON"))
+        noms.push_back(Etroit(entree.path().filename().wstring()));
+    std::sort(noms.begin(), noms.end());
+    std::vector<std::string> attendus = gardes;
+    attendus.push_back("VERSION.txt");
+    attendus.push_back("VERSION.txt.majserveur-d0ss1e.tmp");
+    std::sort(attendus.begin(), attendus.end());
+    EXPECT_EQ(noms, attendus);
+    EXPECT_EQ(dossier.Lire("partage/TARMELDON/VERSION.txt"), "7.33\r\n");
+}
+
+// A version file that is a link: the file it names is replaced, the link
+// stays; a link that names nothing is left as it is.
+TEST_F(SystemeSurPartage, ALinkedVersionFileHasItsTargetReplaced) {
+    dossier.Ecrire("ailleurs/VERSION.txt", "7.32\r\n");
+    dossier.CreerDossier("partage/TARMELDON");
+    const std::wstring lien = Large(dossier.Natif("partage/TARMELDON/VERSION.txt"));
+    const std::wstring cible = Large(dossier.Natif("ailleurs/VERSION.txt"));
+    if (!::CreateSymbolicLinkW(lien.c_str(), cible.c_str(), 0))
+        GTEST_SKIP() << "this system makes no file links here (error " << ::GetLastError() << ")";
+    // Wine makes a link of its host's, which its programs see as the file
+    // itself, by the link's own name: nothing tells them it is a link.
+    if (!(::GetFileAttributesW(lien.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT))
+        GTEST_SKIP() << "this system shows its file links as plain files";
+
+    EXPECT_EQ(systeme.RemplacerContenu(Partage + "\\TARMELDON\\VERSION.txt", "7.33\r\n"), Succes);
+    EXPECT_EQ(dossier.Lire("ailleurs/VERSION.txt"), "7.33\r\n");
+    EXPECT_NE(::GetFileAttributesW(lien.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+
+    const std::wstring pendant = Large(dossier.Natif("partage/TARMELDON/PENDANT.txt"));
+    ASSERT_TRUE(::CreateSymbolicLinkW(pendant.c_str(), Large(dossier.Natif("ailleurs/ABSENT.txt")).c_str(), 0));
+    EXPECT_TRUE(systeme.RemplacerContenu(Partage + "\\TARMELDON\\PENDANT.txt", "x").echec());
+    EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / "ailleurs/ABSENT.txt"));
+    EXPECT_NE(::GetFileAttributesW(pendant.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The share is reserved by one run at a time, across processes; a run that
+// ends, however it ends, lets it go.
+class ReservationDuPartage : public ::testing::Test {
+protected:
+    // Starts the other run's program; its process handle.
+    static HANDLE Lancer(const std::string& arguments) {
+        std::wstring ligne = L"\"" + Large(*DossierExecutable() + "\\reserve_partage.exe") + L"\" " + Large(arguments);
+        STARTUPINFOW demarrage{};
+        demarrage.cb = sizeof demarrage;
+        PROCESS_INFORMATION processus{};
+        if (!::CreateProcessW(nullptr, ligne.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &demarrage,
+                              &processus))
+            return nullptr;
+        ::CloseHandle(processus.hThread);
+        return processus.hProcess;
+    }
+    // The other run's exit code once it has ended by itself.
+    static DWORD Essayer() {
+        const HANDLE processus = Lancer("essayer");
+        EXPECT_NE(processus, nullptr);
+        if (processus == nullptr) return 1000;
+        EXPECT_EQ(::WaitForSingleObject(processus, 30000), WAIT_OBJECT_0);
+        DWORD code = 1000;
+        ::GetExitCodeProcess(processus, &code);
+        ::CloseHandle(processus);
+        return code;
+    }
+};
+
+TEST_F(ReservationDuPartage, AnotherProcessIsRefusedWhileThisOneHoldsIt) {
+    {
+        SystemeWin32 premier("");
+        ASSERT_EQ(premier.ReserverPartage(), Succes);
+        EXPECT_EQ(premier.ReserverPartage(), Succes);  // held already, by this run
+        EXPECT_EQ(Essayer(), ERR_PARTAGE_OCCUPE.numero);
+        SystemeWin32 memeProcessus("");
+        EXPECT_EQ(memeProcessus.ReserverPartage(), ERR_PARTAGE_OCCUPE);
+    }
+    EXPECT_EQ(Essayer(), 0u);
+}
+
+TEST_F(ReservationDuPartage, ARunKilledWhileHoldingItLetsItGo) {
+    const std::string evenement = "MajServeur-essai-" + std::to_string(::GetCurrentProcessId());
+    const HANDLE pret = ::CreateEventA(nullptr, TRUE, FALSE, evenement.c_str());
+    ASSERT_NE(pret, nullptr);
+    const HANDLE autre = Lancer("tenir " + evenement);
+    ASSERT_NE(autre, nullptr);
+    EXPECT_EQ(::WaitForSingleObject(pret, 30000), WAIT_OBJECT_0);
+    {
+        SystemeWin32 celuiCi("");
+        EXPECT_EQ(celuiCi.ReserverPartage(), ERR_PARTAGE_OCCUPE);
+    }
+    ::TerminateProcess(autre, 9);
+    EXPECT_EQ(::WaitForSingleObject(autre, 30000), WAIT_OBJECT_0);
+    ::CloseHandle(autre);
+    ::CloseHandle(pret);
+    SystemeWin32 apres("");
+    EXPECT_EQ(apres.ReserverPartage(), Succes);
+}
+
+// The system's own text for the code an error carries, for the journal.
+TEST(ErreursSysteme, CarryTheSystemsCodeAndText) {
+    const Erreur erreur = DepuisCodeWin32(ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(erreur, ERR_CHEMIN_INTROUVABLE);
+    EXPECT_EQ(erreur.systeme, static_cast<std::int32_t>(ERROR_PATH_NOT_FOUND));
+    SystemeWin32 systeme("");
+    EXPECT_FALSE(systeme.TexteErreurSysteme(erreur.systeme).empty());
+    EXPECT_EQ(systeme.TexteErreurSysteme(erreur.systeme).find('\n'), std::string::npos);
+    EXPECT_EQ(systeme.OuvrirLecture("Z:\\absent\\f.txt").erreur().systeme,
+              static_cast<std::int32_t>(ERROR_PATH_NOT_FOUND));
+}
+
 TEST_F(SystemeSurPartage, PathsAreExaminedOpenedAndMadeAsTheyAre) {
     dossier.Ecrire("partage/f.txt", "x");
     EXPECT_EQ(*systeme.Examiner(Partage + "\\f.txt"), NatureChemin::Fichier);

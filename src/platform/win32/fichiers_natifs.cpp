@@ -129,15 +129,21 @@ DWORD Poser(HANDLE h, const std::wstring& temporaire, const std::wstring& cible,
     return 0;
 }
 
-// The file a link names, by its final path; the path itself for anything else.
+// The file that `chemin` names, by its final path, so that a link is
+// followed (whether the system shows it as a reparse point or, as some
+// systems do, as the file itself); the path itself when nothing is there.
 DWORD CibleFinale(const std::wstring& chemin, std::wstring& cible) {
     cible = chemin;
-    const DWORD attributs = ::GetFileAttributesW(chemin.c_str());
-    if (attributs == INVALID_FILE_ATTRIBUTES || !(attributs & FILE_ATTRIBUTE_REPARSE_POINT)) return 0;
-    // Opening follows the link; one that names nothing fails here, untouched.
     Poignee fichier(::CreateFileW(chemin.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!fichier.ouverte()) return ::GetLastError();
+    if (!fichier.ouverte()) {
+        const DWORD erreur = ::GetLastError();
+        // A link that names nothing fails, untouched; anything else is for
+        // the replacement itself to meet.
+        const DWORD attributs = ::GetFileAttributesW(chemin.c_str());
+        if (attributs != INVALID_FILE_ATTRIBUTES && (attributs & FILE_ATTRIBUTE_REPARSE_POINT)) return erreur;
+        return 0;
+    }
     std::wstring finale(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = ::GetFinalPathNameByHandleW(fichier.get(), finale.data(), static_cast<DWORD>(finale.size()),

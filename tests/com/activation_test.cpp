@@ -9,6 +9,7 @@
 
 #include "com/composant_inscrit.h"
 #include "com/disque.h"
+#include "composant_dba/erreurs.h"
 #include "composant_dba/magasin.h"
 #include "platform/win32/com/activation_com.h"
 #include "platform/win32/com/com_initialise.h"
@@ -154,6 +155,9 @@ TEST_P(NumerosDuComposant, ComeBackThroughIDispatchAsTheComponentGaveThem) {
     absorbee(client->Connect("ADM", "", "").erreur());
     const Erreur erreur = cas.operation(*client);
     EXPECT_EQ(erreur, cas.attendue) << std::hex << erreur.numero;
+    // With the component's own description of it, as it gives it everywhere
+    // (none for a number that is not its own).
+    EXPECT_EQ(activation.DescriptionErreur(erreur), composant_dba::DescriptionErreur(cas.attendue));
 }
 
 INSTANTIATE_TEST_SUITE_P(

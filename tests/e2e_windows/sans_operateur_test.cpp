@@ -25,6 +25,11 @@ TEST_F(ProgrammeWindows, EveryBaseIsUpdated) {
         EXPECT_TRUE(AEnregistrement(base)) << base;
     }
     EXPECT_EQ(Version(), std::string("\r\n") + VersionAvant);
+    // Unattended, the journal goes to the error stream too, each line marked.
+    EXPECT_TRUE(issue.journal.starts_with("[journal] ")) << issue.journal;
+    EXPECT_NE(issue.journal.find("Début de la mise à jour 733"), std::string::npos) << issue.journal;
+    EXPECT_NE(issue.journal.find("Fin du traitement : "), std::string::npos) << issue.journal;
+    EXPECT_NE(issue.journal.find("code de sortie 0"), std::string::npos) << issue.journal;
 }
 
 TEST_F(ProgrammeWindows, ABaseWithoutItsInstallFolderIsNotUpdatedAndTheOthersAre) {

@@ -1,5 +1,7 @@
 #include "e2e_windows/terrain.h"
 
+#include "e2e/journal_extrait.h"
+
 #include <windows.h>
 
 #include <cstdlib>
@@ -94,8 +96,10 @@ std::optional<std::string> TerrainWindows::Version() const {
 }
 
 IssueWindows TerrainWindows::LancerSansOperateur() const {
-    return LancerWindows(programme_ + "\\majserveur.exe",
-                         {"MAJ_MAGASIN_DBA=" + magasin_, "DISPLAY=", "WAYLAND_DISPLAY="});
+    IssueWindows issue = LancerWindows(programme_ + "\\majserveur.exe",
+                                       {"MAJ_MAGASIN_DBA=" + magasin_, "DISPLAY=", "WAYLAND_DISPLAY="});
+    issue.journal = ExtraireJournal(issue.erreurs);
+    return issue;
 }
 
 }  // namespace maj::test

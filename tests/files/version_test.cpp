@@ -211,9 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
         Illisible{"ReadFailsAtTheEnd", [](SystemeLecturesControlees& s) { s.echecApres = 9; }}),
     [](const auto& cas) { return std::string(cas.param.cas); });
 
+#ifndef _WIN32
 // A version file that is a link: the file it names is rewritten, the link
 // kept; a dangling link is left as it is, and nothing is created where it
-// points.
+// points. (On Windows, where the test's library makes no links, the platform's
+// tests try the system's own.)
 TEST_F(FichierVersion, ALinkIsFollowedAndADanglingOneLeftAlone) {
     dossier.Ecrire("ailleurs/VERSION.txt", "A\r\n");
     dossier.CreerDossier("partage/TARMELDON");
@@ -229,6 +231,7 @@ TEST_F(FichierVersion, ALinkIsFollowedAndADanglingOneLeftAlone) {
     EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / "ailleurs/ABSENT.txt"));
     EXPECT_EQ(DossierVersion(), std::vector<std::string>{"VERSION.txt"});
 }
+#endif
 
 // What rewrites killed before their end left beside the file goes with the
 // next complete run.

@@ -11,6 +11,7 @@
 
 #include "files/lignes.h"
 #include "platform/win32/com/com_initialise.h"
+#include "platform/win32/fichiers_natifs.h"
 #include "platform/win32/texte_large.h"
 #include "support/faux_composant.h"
 #include "support/operateur_scripte.h"
@@ -133,10 +134,16 @@ TEST_F(SystemeSurPartage, ALinkedVersionFileHasItsTargetReplaced) {
     const std::wstring cible = Large(dossier.Natif("ailleurs/VERSION.txt"));
     if (!::CreateSymbolicLinkW(lien.c_str(), cible.c_str(), 0))
         GTEST_SKIP() << "this system makes no file links here (error " << ::GetLastError() << ")";
-    // Wine makes a link of its host's, which its programs see as the file
-    // itself, by the link's own name: nothing tells them it is a link.
-    if (!(::GetFileAttributesW(lien.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT))
-        GTEST_SKIP() << "this system shows its file links as plain files";
+    // The link is followed through the final path of the file it opens; a
+    // system that names an opened link by its own path gives no way there.
+    {
+        Poignee ouvert(::CreateFileW(lien.c_str(), 0, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        wchar_t finale[MAX_PATH];
+        const DWORD n =
+            ouvert.ouverte() ? ::GetFinalPathNameByHandleW(ouvert.get(), finale, MAX_PATH, VOLUME_NAME_DOS) : 0;
+        if (n == 0 || std::wstring_view(finale, n).ends_with(L"TARMELDON\\VERSION.txt"))
+            GTEST_SKIP() << "this system neither opens the link nor names the file it points to";
+    }
 
     EXPECT_EQ(systeme.RemplacerContenu(Partage + "\\TARMELDON\\VERSION.txt", "7.33\r\n"), Succes);
     EXPECT_EQ(dossier.Lire("ailleurs/VERSION.txt"), "7.33\r\n");

@@ -290,11 +290,13 @@ struct CasErreur {
     std::string description;
 };
 
+// In the component's own words, the same as its description on every system.
 TEST_F(ServeurCom, TheComponentsNumbersComeBackInExcepinfoWithItsOwnWords) {
     const CasErreur cas[] = {
-        {"ADM", "faux", "BASE1", DBA_E_LOGIN_DENIED, "utilisateur inconnu ou mot de passe erroné"},
-        {"DUPONT", "Sésame", "BASE1", DBA_E_OPEN_DENIED, "l'utilisateur n'a pas le droit d'ouvrir cette base"},
-        {"ADM", "", "BASE9", DBA_E_BASE_INCONNUE, "aucune base de ce nom"},
+        {"ADM", "faux", "BASE1", DBA_E_LOGIN_DENIED, "DBA_E_LOGIN_DENIED : utilisateur inconnu ou mot de passe faux"},
+        {"DUPONT", "Sésame", "BASE1", DBA_E_OPEN_DENIED,
+         "DBA_E_OPEN_DENIED : l'utilisateur n'a pas le droit d'ouvrir la base"},
+        {"ADM", "", "BASE9", DBA_E_BASE_INCONNUE, "DBA_E_BASE_INCONNUE : aucune base de ce nom"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.utilisateur + " " + c.base);

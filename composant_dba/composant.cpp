@@ -1,9 +1,7 @@
 #include "composant.h"
 
-#include <ctime>
-
+#include "natif.h"
 #include "paquet.h"
-#include "platform/posix/code_page.h"
 #include "requete.h"
 #include "tableau.h"
 
@@ -50,15 +48,6 @@ Resultat<Coup> Frapper(const Magasin& magasin, const Contenu& contenu, Operation
 Erreur Echec(const Resultat<Coup>& coup) {
     if (!coup.ok()) return coup.erreur();
     return coup->frappe && coup->erreur ? *coup->erreur : Succes;
-}
-
-std::string Maintenant() {
-    const std::time_t t = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char texte[32];
-    std::strftime(texte, sizeof texte, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return texte;
 }
 
 class FichierBase : public CFile {
@@ -132,8 +121,8 @@ private:
         };
         std::vector<Natifs> candidats;
         for (const auto& decoupage : requete.decoupages) {
-            auto programme = maj::posix::Encoder1252(decoupage.dossierProgramme);
-            auto base = maj::posix::Encoder1252(decoupage.dossierBase);
+            auto programme = natif::CheminDeTexte(decoupage.dossierProgramme);
+            auto base = natif::CheminDeTexte(decoupage.dossierBase);
             if (programme.ok() && base.ok()) candidats.push_back({*programme, *base});
         }
         // A text that splits several ways is read the one way that names a package.
@@ -148,7 +137,7 @@ private:
         Erreur ecriture = magasin_.Modifier([&](Contenu& c) -> Erreur {
             if (!c.AFichier(base_, FICHIER_JOURNAL_MAJ)) return DBA_E_FICHIER_INCONNU;
             c.DefinirEnregistrement({base_, std::string(FICHIER_JOURNAL_MAJ), *numero,
-                                     "appliquée le " + Maintenant() + " par " + utilisateur});
+                                     "appliquée le " + natif::MaintenantUtc() + " par " + utilisateur});
             return Succes;
         });
         if (ecriture) return ecriture;
@@ -216,20 +205,8 @@ private:
 
 }  // namespace
 
-std::shared_ptr<maj::dba::CClient> NouveauClient(std::string dossierMagasin) {
-    return std::make_shared<Client>(Magasin(std::move(dossierMagasin)));
-}
-
-void Inscrire(maj::posix::RegistreComposants& registre, std::string dossierMagasin) {
-    registre.InscrireClient(std::string(maj::dba::ID_CLIENT),
-                            [dossierMagasin]() -> Resultat<std::shared_ptr<maj::dba::CClient>> {
-                                return NouveauClient(dossierMagasin);
-                            });
-    registre.InscrireDynArray(std::string(maj::dba::CLSID_DYNARRAY),
-                              []() -> Resultat<std::shared_ptr<maj::dba::CDynArray>> {
-                                  return std::shared_ptr<CDynArray>(std::make_shared<TableauDynamique>());
-                              });
-    registre.InscrireDescriptions(DescriptionErreur);
+std::shared_ptr<maj::dba::CClient> NouveauClient(std::string dossierMagasin, std::chrono::milliseconds delaiVerrou) {
+    return std::make_shared<Client>(Magasin(std::move(dossierMagasin), delaiVerrou));
 }
 
 }  // namespace composant_dba

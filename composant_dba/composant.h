@@ -12,17 +12,22 @@
 
 #include "dba/composant.h"
 #include "magasin.h"
-#include "platform/posix/registre_composants.h"
+
+namespace maj::posix {
+class RegistreComposants;
+}
 
 namespace composant_dba {
 
 inline constexpr std::string_view APPLICATION = "TARMELDON";
 
 // A new client, unconnected, on the store in `dossierMagasin` (native path).
-std::shared_ptr<maj::dba::CClient> NouveauClient(std::string dossierMagasin);
+std::shared_ptr<maj::dba::CClient> NouveauClient(std::string dossierMagasin,
+                                                 std::chrono::milliseconds delaiVerrou = DELAI_VERROU);
 
-// Registers the component under its identifiers: "DBA.CClient" and the
-// class identifier of CDynArray.
+// Registers the component under its identifiers in the POSIX component
+// registry: "DBA.CClient" and the class identifier of CDynArray. (On
+// Windows the component is a COM server, com/.)
 void Inscrire(maj::posix::RegistreComposants& registre, std::string dossierMagasin);
 
 }  // namespace composant_dba

@@ -1,19 +1,15 @@
 // Lays out and inspects the store of the stand-in database component.
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "champs.h"
+#include "console.h"
 #include "magasin.h"
-#include "platform/posix/code_page.h"
 
 #ifndef MAJ_MAGASIN_DBA
 #error "MAJ_MAGASIN_DBA: the folder of the component's store, a constant of the build"
@@ -46,7 +42,7 @@ struct ErreurUsage {
 };
 
 // Names and passwords are texts, as the operator types them; folders are
-// native paths, turned into the text the program's code page makes of them.
+// native paths, turned into the text that names them.
 std::string Nom(const std::string& argument) {
     if (argument.empty() || !EstUtf8Valide(argument)) throw ErreurUsage{"nom vide ou qui n'est pas de l'UTF-8"};
     return argument;
@@ -54,28 +50,21 @@ std::string Nom(const std::string& argument) {
 
 std::string Dossier(const std::string& argument) {
     if (argument.empty()) throw ErreurUsage{"dossier vide"};
-    return maj::posix::Decoder1252(std::filesystem::absolute(argument).lexically_normal().string());
+    return console::DossierAbsolu(argument);
 }
 
 std::string LireMotPasse(const std::string& utilisateur) {
-    const bool terminal = ::isatty(STDIN_FILENO) == 1;
-    termios ancien{};
+    const bool terminal = console::EntreeTerminal();
     const auto lire = [&](const char* invite) {
         std::string ligne;
-        if (terminal) {
-            std::cerr << invite << utilisateur << " : " << std::flush;
-            ::tcgetattr(STDIN_FILENO, &ancien);
-            termios sansEcho = ancien;
-            sansEcho.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &sansEcho);
+        bool fin = false, lu = false;
+        if (terminal) std::cerr << invite << utilisateur << " : " << std::flush;
+        {
+            const console::SansEcho sansEcho;
+            lu = console::LireLigne(ligne, fin);
         }
-        const bool lu = static_cast<bool>(std::getline(std::cin, ligne));
-        if (terminal) {
-            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &ancien);
-            std::cerr << "\n";
-        }
-        if (!lu && !std::cin.eof()) throw ErreurUsage{"mot de passe illisible"};
-        if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
+        if (terminal) std::cerr << "\n";
+        if (!lu && !fin) throw ErreurUsage{"mot de passe illisible"};
         if (!EstUtf8Valide(ligne)) throw ErreurUsage{"mot de passe qui n'est pas de l'UTF-8"};
         return ligne;
     };
@@ -232,7 +221,7 @@ int Executer(std::vector<std::string> arguments) {
 
 int main(int argc, char** argv) {
     try {
-        return composant_dba::Executer(std::vector<std::string>(argv + 1, argv + argc));
+        return composant_dba::Executer(composant_dba::console::Arguments(argc, argv));
     } catch (const composant_dba::ErreurUsage& erreur) {
         std::cerr << "dba_admin : " << erreur.texte << "\n" << composant_dba::Usage;
         return composant_dba::SORTIE_USAGE;

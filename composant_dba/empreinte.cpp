@@ -1,10 +1,8 @@
 #include "empreinte.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <charconv>
+
+#include "crypto.h"
 
 namespace composant_dba {
 namespace {
@@ -13,9 +11,16 @@ constexpr std::string_view Schema = "pbkdf2-sha256";
 
 bool Deriver(std::string_view motPasse, const std::vector<unsigned char>& sel, int iterations,
              std::array<unsigned char, 32>& sortie) {
-    return PKCS5_PBKDF2_HMAC(motPasse.data(), static_cast<int>(motPasse.size()), sel.data(),
-                             static_cast<int>(sel.size()), iterations, EVP_sha256(),
-                             static_cast<int>(sortie.size()), sortie.data()) == 1;
+    return iterations > 0 && crypto::Pbkdf2Sha256(motPasse, sel.data(), sel.size(), static_cast<unsigned>(iterations),
+                                                  sortie.data(), sortie.size());
+}
+
+// Looks at every byte whatever the first difference, so that the time taken
+// does not tell how much of a hash was right.
+bool EgauxEnTempsConstant(const std::array<unsigned char, 32>& a, const std::array<unsigned char, 32>& b) {
+    volatile unsigned char difference = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) difference = static_cast<unsigned char>(difference | (a[k] ^ b[k]));
+    return difference == 0;
 }
 
 std::string Hex(const unsigned char* octets, std::size_t taille) {
@@ -47,7 +52,7 @@ Resultat<Empreinte> CalculerEmpreinte(std::string_view motPasse, int iterations)
     Empreinte empreinte;
     empreinte.iterations = iterations;
     empreinte.sel.resize(TAILLE_SEL);
-    if (RAND_bytes(empreinte.sel.data(), static_cast<int>(empreinte.sel.size())) != 1) return maj::ERR_INTERNE;
+    if (!crypto::OctetsAleatoires(empreinte.sel.data(), empreinte.sel.size())) return maj::ERR_INTERNE;
     if (!Deriver(motPasse, empreinte.sel, iterations, empreinte.valeur)) return maj::ERR_INTERNE;
     return empreinte;
 }
@@ -55,7 +60,7 @@ Resultat<Empreinte> CalculerEmpreinte(std::string_view motPasse, int iterations)
 bool Correspond(const Empreinte& empreinte, std::string_view motPasse) {
     std::array<unsigned char, 32> calculee{};
     if (!Deriver(motPasse, empreinte.sel, empreinte.iterations, calculee)) return false;
-    return CRYPTO_memcmp(calculee.data(), empreinte.valeur.data(), calculee.size()) == 0;
+    return EgauxEnTempsConstant(calculee, empreinte.valeur);
 }
 
 void VerifierSansUtilisateur(std::string_view motPasse) {

@@ -29,6 +29,8 @@ constexpr std::array Descriptions{
     Description{DBA_E_MAGASIN_ECRITURE, "DBA_E_MAGASIN_ECRITURE", "magasin impossible à écrire"},
     Description{DBA_E_CHAMP_INVALIDE, "DBA_E_CHAMP_INVALIDE", "valeur contenant la marque de champ"},
     Description{DBA_E_INDICE_INVALIDE, "DBA_E_INDICE_INVALIDE", "numéro de champ hors limites"},
+    Description{DBA_E_MAGASIN_VERROUILLE, "DBA_E_MAGASIN_VERROUILLE",
+                "magasin verrouillé trop longtemps par un autre processus"},
 };
 
 }  // namespace

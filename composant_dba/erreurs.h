@@ -28,6 +28,7 @@ inline constexpr Erreur DBA_E_MAGASIN_ILLISIBLE{0x80040109};     // the store is
 inline constexpr Erreur DBA_E_MAGASIN_ECRITURE{0x8004010A};      // the store could not be written
 inline constexpr Erreur DBA_E_CHAMP_INVALIDE{0x8004010B};        // CDynArray: a value holding the field mark
 inline constexpr Erreur DBA_E_INDICE_INVALIDE{0x8004010C};       // CDynArray: field number out of range
+inline constexpr Erreur DBA_E_MAGASIN_VERROUILLE{0x8004010D};    // the store's lock stayed held past its bound
 
 // The component's description of one of its error numbers: its name and
 // what it means; "" for a number that is not its own.

@@ -1,24 +1,20 @@
 #include "magasin.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <array>
 #include <charconv>
+#include <initializer_list>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <unordered_set>
 
 #include "champs.h"
-#include "platform/posix/fichiers_natifs.h"
+#include "natif.h"
 
 namespace composant_dba {
 namespace {
 
-constexpr std::size_t TAILLE_MAX_MAGASIN = 64u << 20;
+// Far beyond a million records, yet a bound on what a read may cost.
+constexpr std::size_t TAILLE_MAX_MAGASIN = 512u << 20;
 
 constexpr std::pair<Operation, std::string_view> NomsOperations[] = {
     {Operation::Connect, "Connect"}, {Operation::OpenDatabase, "OpenDatabase"},
@@ -50,9 +46,27 @@ std::optional<int> LireFois(std::string_view texte) {
     return fois;
 }
 
+// Keys made of one to three names, for the checks that span lines.
+template <std::size_t N>
+using Cle = std::array<std::string_view, N>;
+
+struct HachageCle {
+    template <std::size_t N>
+    std::size_t operator()(const Cle<N>& cle) const {
+        std::size_t h = 0;
+        for (const auto& partie : cle) h = h * 1000003u ^ std::hash<std::string_view>{}(partie);
+        return h;
+    }
+};
+
+template <std::size_t N>
+using Cles = std::unordered_set<Cle<N>, HachageCle>;
+
 // The checks that span lines: names given once, and every reference to a
 // user, a base or a file that the store holds. `lignes` gives, for each kind
 // of entry, the line of each entry (empty for content built in memory).
+// Each entry costs one look-up, so that a large store is checked in time
+// proportional to its size.
 struct LignesEntrees {
     std::vector<int> utilisateurs, bases, fichiers, droits, enregistrements, pannes;
 };
@@ -64,50 +78,50 @@ std::optional<Diagnostic> VerifierCoherence(const Contenu& c, const LignesEntree
                                      : std::string(NOM_FICHIER_MAGASIN);
         return Diagnostic{DBA_E_MAGASIN_ILLISIBLE, lieu + " : " + texte};
     };
+    Cles<1> utilisateurs, bases;
+    Cles<2> fichiers, droits;
+    Cles<3> enregistrements;
+    utilisateurs.reserve(c.utilisateurs.size());
+    bases.reserve(c.bases.size());
+    fichiers.reserve(c.fichiers.size());
+    droits.reserve(c.droits.size());
+    enregistrements.reserve(c.enregistrements.size());
+
     for (std::size_t k = 0; k < c.utilisateurs.size(); ++k) {
         const auto& u = c.utilisateurs[k];
         if (u.nom.empty()) return echec(lignes.utilisateurs, k, "utilisateur sans nom");
-        for (std::size_t j = 0; j < k; ++j)
-            if (c.utilisateurs[j].nom == u.nom)
-                return echec(lignes.utilisateurs, k, "utilisateur " + Guillemets(u.nom) + " déjà défini");
+        if (!utilisateurs.insert({u.nom}).second)
+            return echec(lignes.utilisateurs, k, "utilisateur " + Guillemets(u.nom) + " déjà défini");
     }
     for (std::size_t k = 0; k < c.bases.size(); ++k) {
         const auto& b = c.bases[k];
         if (b.nom.empty()) return echec(lignes.bases, k, "base sans nom");
         if (b.dossier.empty()) return echec(lignes.bases, k, "base " + Guillemets(b.nom) + " sans dossier");
-        for (std::size_t j = 0; j < k; ++j)
-            if (c.bases[j].nom == b.nom)
-                return echec(lignes.bases, k, "base " + Guillemets(b.nom) + " déjà définie");
+        if (!bases.insert({b.nom}).second) return echec(lignes.bases, k, "base " + Guillemets(b.nom) + " déjà définie");
     }
     for (std::size_t k = 0; k < c.fichiers.size(); ++k) {
         const auto& f = c.fichiers[k];
-        if (!c.TrouverBase(f.base)) return echec(lignes.fichiers, k, "fichier d'une base inconnue " + Guillemets(f.base));
+        if (!bases.contains({f.base})) return echec(lignes.fichiers, k, "fichier d'une base inconnue " + Guillemets(f.base));
         if (f.nom.empty()) return echec(lignes.fichiers, k, "fichier sans nom");
-        for (std::size_t j = 0; j < k; ++j)
-            if (c.fichiers[j].base == f.base && c.fichiers[j].nom == f.nom)
-                return echec(lignes.fichiers, k, "fichier " + Guillemets(f.nom) + " déjà défini");
+        if (!fichiers.insert({f.base, f.nom}).second)
+            return echec(lignes.fichiers, k, "fichier " + Guillemets(f.nom) + " déjà défini");
     }
     for (std::size_t k = 0; k < c.droits.size(); ++k) {
         const auto& d = c.droits[k];
-        if (!c.TrouverUtilisateur(d.utilisateur))
+        if (!utilisateurs.contains({d.utilisateur}))
             return echec(lignes.droits, k, "droit d'un utilisateur inconnu " + Guillemets(d.utilisateur));
-        if (!c.TrouverBase(d.base)) return echec(lignes.droits, k, "droit sur une base inconnue " + Guillemets(d.base));
-        for (std::size_t j = 0; j < k; ++j)
-            if (c.droits[j].utilisateur == d.utilisateur && c.droits[j].base == d.base)
-                return echec(lignes.droits, k, "droit déjà défini");
+        if (!bases.contains({d.base})) return echec(lignes.droits, k, "droit sur une base inconnue " + Guillemets(d.base));
+        if (!droits.insert({d.utilisateur, d.base}).second) return echec(lignes.droits, k, "droit déjà défini");
     }
     for (std::size_t k = 0; k < c.enregistrements.size(); ++k) {
         const auto& e = c.enregistrements[k];
-        if (!c.AFichier(e.base, e.fichier))
+        if (!fichiers.contains({e.base, e.fichier}))
             return echec(lignes.enregistrements, k,
                          "enregistrement d'un fichier inconnu " + Guillemets(e.fichier) + " de la base " +
                              Guillemets(e.base));
         if (e.cle.empty()) return echec(lignes.enregistrements, k, "enregistrement sans clé");
-        for (std::size_t j = 0; j < k; ++j) {
-            const auto& autre = c.enregistrements[j];
-            if (autre.base == e.base && autre.fichier == e.fichier && autre.cle == e.cle)
-                return echec(lignes.enregistrements, k, "enregistrement " + Guillemets(e.cle) + " déjà défini");
-        }
+        if (!enregistrements.insert({e.base, e.fichier, e.cle}).second)
+            return echec(lignes.enregistrements, k, "enregistrement " + Guillemets(e.cle) + " déjà défini");
     }
     for (std::size_t k = 0; k < c.pannes.size(); ++k) {
         const auto& p = c.pannes[k];
@@ -248,29 +262,29 @@ std::optional<Contenu> Analyser(std::string_view texte, Diagnostic& diagnostic) 
             if (!attendus(3)) return mauvaisNombre(3);
             auto empreinte = LireEmpreinte(c[2]);
             if (!empreinte) return echec(numero, "empreinte de mot de passe illisible");
-            contenu.utilisateurs.push_back({c[1], std::move(*empreinte)});
+            contenu.utilisateurs.push_back({std::move(c[1]), std::move(*empreinte)});
             lignes.utilisateurs.push_back(numero);
         } else if (genre == "base") {
             if (!attendus(3)) return mauvaisNombre(3);
-            contenu.bases.push_back({c[1], c[2]});
+            contenu.bases.push_back({std::move(c[1]), std::move(c[2])});
             lignes.bases.push_back(numero);
         } else if (genre == "fichier") {
             if (!attendus(3)) return mauvaisNombre(3);
-            contenu.fichiers.push_back({c[1], c[2]});
+            contenu.fichiers.push_back({std::move(c[1]), std::move(c[2])});
             lignes.fichiers.push_back(numero);
         } else if (genre == "droit") {
             if (!attendus(3)) return mauvaisNombre(3);
-            contenu.droits.push_back({c[1], c[2]});
+            contenu.droits.push_back({std::move(c[1]), std::move(c[2])});
             lignes.droits.push_back(numero);
         } else if (genre == "enregistrement") {
             if (!attendus(5)) return mauvaisNombre(5);
-            contenu.enregistrements.push_back({c[1], c[2], c[3], c[4]});
+            contenu.enregistrements.push_back({std::move(c[1]), std::move(c[2]), std::move(c[3]), std::move(c[4])});
             lignes.enregistrements.push_back(numero);
         } else if (genre == "panne") {
             if (!attendus(5)) return mauvaisNombre(5);
             const auto operation = OperationNommee(c[1]);
             if (!operation) return echec(numero, "opération inconnue « " + Echapper(c[1]) + " »");
-            Panne panne{*operation, c[2], std::nullopt, std::nullopt};
+            Panne panne{*operation, std::move(c[2]), std::nullopt, std::nullopt};
             if (c[3] != "vide") {
                 panne.erreur = LireNumero(c[3]);
                 if (!panne.erreur) return echec(numero, "numéro d'erreur illisible (attendu : 0x80004005)");
@@ -301,27 +315,37 @@ std::optional<Diagnostic> Valider(const Contenu& contenu) { return VerifierCoher
 std::string Ecrire(const Contenu& c) {
     std::string texte = std::string(SIGNATURE) + "\n";
     texte += "# Magasin du composant DBA de remplacement : champs séparés par une tabulation.\n";
-    const auto ligne = [&](const std::vector<std::string>& champs) { texte += LigneDeChamps(champs) + "\n"; };
+    const auto ligne = [&](std::initializer_list<std::string_view> champs) {
+        bool premier = true;
+        for (const std::string_view champ : champs) {
+            if (!premier) texte.push_back('\t');
+            premier = false;
+            texte += Echapper(champ);
+        }
+        texte.push_back('\n');
+    };
     for (const auto& u : c.utilisateurs) ligne({"utilisateur", u.nom, TexteEmpreinte(u.empreinte)});
     for (const auto& b : c.bases) ligne({"base", b.nom, b.dossier});
     for (const auto& f : c.fichiers) ligne({"fichier", f.base, f.nom});
     for (const auto& d : c.droits) ligne({"droit", d.utilisateur, d.base});
     for (const auto& e : c.enregistrements) ligne({"enregistrement", e.base, e.fichier, e.cle, e.valeur});
     for (const auto& p : c.pannes)
-        ligne({"panne", std::string(NomOperation(p.operation)), p.cible, p.erreur ? NumeroHex(*p.erreur) : "vide",
+        ligne({"panne", NomOperation(p.operation), p.cible, p.erreur ? NumeroHex(*p.erreur) : "vide",
                p.fois ? std::to_string(*p.fois) : "toujours"});
     return texte;
 }
 
-std::string Magasin::CheminFichier() const { return dossier_ + "/" + std::string(NOM_FICHIER_MAGASIN); }
+bool EstResteEcriture(std::string_view nom) { return nom.substr(0, NOM_ECRITURE.size()) == NOM_ECRITURE; }
+
+std::string Magasin::CheminFichier() const { return natif::Joindre(dossier_, NOM_FICHIER_MAGASIN); }
 
 std::optional<Contenu> Magasin::Lire(Diagnostic& diagnostic) const {
     const std::string chemin = CheminFichier();
     std::string texte;
-    if (const int erreur = maj::posix::LireTout(chemin, TAILLE_MAX_MAGASIN, texte)) {
-        diagnostic = {DBA_E_MAGASIN_ILLISIBLE, erreur == EFBIG
+    if (const natif::Code code = natif::LireTout(chemin, TAILLE_MAX_MAGASIN, texte)) {
+        diagnostic = {DBA_E_MAGASIN_ILLISIBLE, natif::EstTropGrand(code)
                                                    ? "magasin trop grand pour en être un : " + chemin
-                                                   : "magasin illisible : " + chemin + " : " + std::strerror(erreur)};
+                                                   : "magasin illisible : " + chemin + " : " + natif::TexteErreur(code)};
         return std::nullopt;
     }
     return Analyser(texte, diagnostic);
@@ -336,36 +360,54 @@ Resultat<Contenu> Magasin::Lire() const {
 
 namespace {
 
-// Writes the new text beside the store, then puts it in place at once. Only
-// its owner may read a store, since it holds the password hashes.
-Erreur Remplacer(const std::string& chemin, const std::string& texte, Diagnostic& diagnostic) {
-    if (const int erreur = maj::posix::RemplacerFichier(chemin, texte, 0600)) {
-        diagnostic = {DBA_E_MAGASIN_ECRITURE, "magasin impossible à écrire : " + chemin + " : " + std::strerror(erreur)};
-        return DBA_E_MAGASIN_ECRITURE;
-    }
+Erreur EchecEcriture(const std::string& chemin, natif::Code code, Diagnostic& diagnostic) {
+    diagnostic = {DBA_E_MAGASIN_ECRITURE, "magasin impossible à écrire : " + chemin + " : " + natif::TexteErreur(code)};
+    return DBA_E_MAGASIN_ECRITURE;
+}
+
+// The new text is written whole under its own name, then put in place at once.
+Erreur Remplacer(const std::string& dossier, const std::string& texte, Diagnostic& diagnostic) {
+    const std::string nouveau = natif::Joindre(dossier, NOM_ECRITURE);
+    const std::string chemin = natif::Joindre(dossier, NOM_FICHIER_MAGASIN);
+    if (const natif::Code code = natif::RemplacerFichier(nouveau, texte)) return EchecEcriture(chemin, code, diagnostic);
+    if (const natif::Code code = natif::Renommer(nouveau, chemin)) return EchecEcriture(chemin, code, diagnostic);
     return Succes;
 }
 
-class Verrou {
-public:
-    explicit Verrou(const std::string& chemin)
-        : fd_(::open(chemin.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)),
-          tenu_(fd_.ouvert() && ::flock(fd_.fd(), LOCK_EX) == 0) {}
-    bool Tenu() const { return tenu_; }
+std::string TexteDelai(std::chrono::milliseconds delai) {
+    return delai.count() % 1000 == 0 ? std::to_string(delai.count() / 1000) + " s" : std::to_string(delai.count()) + " ms";
+}
 
-private:
-    maj::posix::Descripteur fd_;
-    bool tenu_;
-};
+// Takes the store's lock, then removes what unfinished writes left: under
+// the lock no other write is on its way.
+Erreur Verrouiller(const std::string& dossier, std::chrono::milliseconds delai, std::optional<natif::Verrou>& verrou,
+                   Diagnostic& diagnostic) {
+    verrou.emplace(natif::Joindre(dossier, NOM_VERROU), delai);
+    switch (verrou->etat()) {
+        case natif::Verrou::Etat::Tenu: break;
+        case natif::Verrou::Etat::Occupe:
+            diagnostic = {DBA_E_MAGASIN_VERROUILLE,
+                          "magasin verrouillé par un autre processus au-delà de " + TexteDelai(delai) + " : " + dossier};
+            return DBA_E_MAGASIN_VERROUILLE;
+        case natif::Verrou::Etat::Echec:
+            diagnostic = {DBA_E_MAGASIN_ECRITURE,
+                          "magasin impossible à verrouiller : " + dossier + " : " + natif::TexteErreur(verrou->code())};
+            return DBA_E_MAGASIN_ECRITURE;
+    }
+    std::vector<std::string> noms;
+    // Absorbed: a leftover that cannot be listed or removed harms no read,
+    // and the next write tries again.
+    if (natif::FichiersReguliers(dossier, noms) != 0) return Succes;
+    for (const auto& nom : noms)
+        if (EstResteEcriture(nom)) absorbee(natif::Supprimer(natif::Joindre(dossier, nom)) ? DBA_E_MAGASIN_ECRITURE : Succes);
+    return Succes;
+}
 
 }  // namespace
 
 Erreur Magasin::Modifier(const std::function<Erreur(Contenu&)>& changement, Diagnostic& diagnostic) const {
-    Verrou verrou(dossier_ + "/" + std::string(NOM_VERROU));
-    if (!verrou.Tenu()) {
-        diagnostic = {DBA_E_MAGASIN_ECRITURE, "magasin impossible à verrouiller : " + dossier_ + " : " + std::strerror(errno)};
-        return DBA_E_MAGASIN_ECRITURE;
-    }
+    std::optional<natif::Verrou> verrou;
+    if (Erreur e = Verrouiller(dossier_, delaiVerrou_, verrou, diagnostic)) return e;
     auto contenu = Lire(diagnostic);
     if (!contenu) return diagnostic.erreur;
     if (Erreur e = changement(*contenu)) {
@@ -376,7 +418,7 @@ Erreur Magasin::Modifier(const std::function<Erreur(Contenu&)>& changement, Diag
         diagnostic = std::move(*incoherence);
         return diagnostic.erreur;
     }
-    return Remplacer(CheminFichier(), Ecrire(*contenu), diagnostic);
+    return Remplacer(dossier_, Ecrire(*contenu), diagnostic);
 }
 
 Erreur Magasin::Modifier(const std::function<Erreur(Contenu&)>& changement) const {
@@ -385,23 +427,18 @@ Erreur Magasin::Modifier(const std::function<Erreur(Contenu&)>& changement) cons
 }
 
 Erreur Magasin::Creer(Diagnostic& diagnostic) const {
-    std::error_code erreur;
-    std::filesystem::create_directories(dossier_, erreur);
-    if (erreur) {
-        diagnostic = {DBA_E_MAGASIN_ECRITURE, "dossier du magasin impossible à créer : " + dossier_ + " : " + erreur.message()};
+    if (const natif::Code code = natif::CreerDossiers(dossier_)) {
+        diagnostic = {DBA_E_MAGASIN_ECRITURE,
+                      "dossier du magasin impossible à créer : " + dossier_ + " : " + natif::TexteErreur(code)};
         return DBA_E_MAGASIN_ECRITURE;
     }
-    Verrou verrou(dossier_ + "/" + std::string(NOM_VERROU));
-    if (!verrou.Tenu()) {
-        diagnostic = {DBA_E_MAGASIN_ECRITURE, "magasin impossible à verrouiller : " + dossier_ + " : " + std::strerror(errno)};
-        return DBA_E_MAGASIN_ECRITURE;
-    }
-    struct stat etat{};
-    if (::stat(CheminFichier().c_str(), &etat) == 0) {
+    std::optional<natif::Verrou> verrou;
+    if (Erreur e = Verrouiller(dossier_, delaiVerrou_, verrou, diagnostic)) return e;
+    if (natif::Existe(CheminFichier())) {
         // An existing store is kept, but only when it can be read.
         return Lire(diagnostic) ? Succes : diagnostic.erreur;
     }
-    return Remplacer(CheminFichier(), Ecrire(Contenu{}), diagnostic);
+    return Remplacer(dossier_, Ecrire(Contenu{}), diagnostic);
 }
 
 }  // namespace composant_dba

@@ -20,7 +20,15 @@
 //
 // Every change is written to a new file that replaces the old one at once,
 // under a lock (MAGASIN.VERROU), so that the store is never seen half written.
+// The new file is first written whole under a name of its own
+// (MAGASIN.TXT.ecriture-en-cours, through a temporary file named after it),
+// then moved over MAGASIN.TXT: what a writer killed on the way leaves behind
+// bears that name, and the next writer removes it under the lock.
+//
+// The lock is waited for DELAI_VERROU at most: a process that holds it longer
+// makes the change fail with DBA_E_MAGASIN_VERROUILLE. Reading takes no lock.
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,6 +43,11 @@ namespace composant_dba {
 inline constexpr std::string_view NOM_FICHIER_MAGASIN = "MAGASIN.TXT";
 inline constexpr std::string_view NOM_VERROU = "MAGASIN.VERROU";
 inline constexpr std::string_view SIGNATURE = "MAGASIN-DBA 1";
+inline constexpr std::string_view NOM_ECRITURE = "MAGASIN.TXT.ecriture-en-cours";
+inline constexpr std::chrono::milliseconds DELAI_VERROU{5000};
+
+// A file of the store's folder that an unfinished write left behind.
+bool EstResteEcriture(std::string_view nom);
 
 struct Utilisateur {
     std::string nom;
@@ -121,15 +134,17 @@ std::optional<Diagnostic> Valider(const Contenu& contenu);
 class Magasin {
 public:
     // `dossier`: native path of the store's folder.
-    explicit Magasin(std::string dossier) : dossier_(std::move(dossier)) {}
+    explicit Magasin(std::string dossier, std::chrono::milliseconds delaiVerrou = DELAI_VERROU)
+        : dossier_(std::move(dossier)), delaiVerrou_(delaiVerrou) {}
 
     const std::string& Dossier() const { return dossier_; }
 
     Resultat<Contenu> Lire() const;
     // The same, with the reason for the operator when it fails.
     std::optional<Contenu> Lire(Diagnostic& diagnostic) const;
-    // Reads, changes and writes back the store under its lock. When
-    // `changement` fails, nothing is written and its error is returned.
+    // Reads, changes and writes back the store under its lock, after
+    // removing what unfinished writes left. When `changement` fails, nothing
+    // is written and its error is returned.
     Erreur Modifier(const std::function<Erreur(Contenu&)>& changement, Diagnostic& diagnostic) const;
     Erreur Modifier(const std::function<Erreur(Contenu&)>& changement) const;
     // Creates the folder and an empty store; an existing store is kept.
@@ -138,6 +153,7 @@ public:
 private:
     std::string CheminFichier() const;
     std::string dossier_;
+    std::chrono::milliseconds delaiVerrou_;
 };
 
 }  // namespace composant_dba

@@ -1,53 +1,30 @@
 #include "paquet.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
-#include "platform/posix/fichiers_natifs.h"
+#include "natif.h"
 
 namespace composant_dba {
 namespace {
 
 constexpr std::size_t TAILLE_MAX_MANIFESTE = 64u << 10;
 
-using maj::posix::Descripteur;
-
-// Reads up to `taille` bytes, fewer only at the end of the file.
-Resultat<std::size_t> LireBloc(int fd, char* tampon, std::size_t taille) {
-    std::size_t lus = 0;
-    while (lus < taille) {
-        const ssize_t n = ::read(fd, tampon + lus, taille - lus);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return DBA_E_PAQUET_INCOMPLET;
-        if (n == 0) break;
-        lus += static_cast<std::size_t>(n);
-    }
-    return lus;
-}
-
 // Succes when `copie` exists and holds the very bytes of `original`.
 Erreur MemesOctets(const std::string& original, const std::string& copie) {
-    Descripteur a(::open(original.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!a.ouvert()) return DBA_E_PAQUET_INVALIDE;
-    Descripteur b(::open(copie.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!b.ouvert()) return DBA_E_PAQUET_INCOMPLET;
-    struct stat etatA{}, etatB{};
-    if (::fstat(a.fd(), &etatA) != 0 || ::fstat(b.fd(), &etatB) != 0) return DBA_E_PAQUET_INCOMPLET;
-    if (!S_ISREG(etatB.st_mode) || etatA.st_size != etatB.st_size) return DBA_E_PAQUET_INCOMPLET;
+    natif::FichierLu a, b;
+    if (a.Ouvrir(original) != 0) return DBA_E_PAQUET_INVALIDE;
+    if (b.Ouvrir(copie) != 0) return DBA_E_PAQUET_INCOMPLET;
+    if (!b.Regulier() || a.Taille() != b.Taille()) return DBA_E_PAQUET_INCOMPLET;
 
     std::vector<char> blocA(1 << 16), blocB(1 << 16);
     for (;;) {
-        auto lusA = LireBloc(a.fd(), blocA.data(), blocA.size());
-        auto lusB = LireBloc(b.fd(), blocB.data(), blocB.size());
-        if (!lusA.ok() || !lusB.ok()) return DBA_E_PAQUET_INCOMPLET;
-        if (*lusA != *lusB || !std::equal(blocA.begin(), blocA.begin() + static_cast<std::ptrdiff_t>(*lusA), blocB.begin()))
+        std::size_t lusA = 0, lusB = 0;
+        if (a.Lire(blocA.data(), blocA.size(), lusA) != 0 || b.Lire(blocB.data(), blocB.size(), lusB) != 0)
             return DBA_E_PAQUET_INCOMPLET;
-        if (*lusA == 0) return Succes;
+        if (lusA != lusB || !std::equal(blocA.begin(), blocA.begin() + static_cast<std::ptrdiff_t>(lusA), blocB.begin()))
+            return DBA_E_PAQUET_INCOMPLET;
+        if (lusA == 0) return Succes;
     }
 }
 
@@ -61,7 +38,7 @@ bool EstNumero(std::string_view texte) {
     return true;
 }
 
-std::string Joindre(const std::string& dossier, std::string_view nom) { return dossier + "/" + std::string(nom); }
+using natif::Joindre;
 
 }  // namespace
 
@@ -93,23 +70,20 @@ Resultat<Manifeste> LireManifeste(std::string_view texte) {
     return manifeste;
 }
 
-bool EstPaquet(const std::string& dossierProgramme) {
-    struct stat etat{};
-    return ::stat(Joindre(dossierProgramme, DOSSIER_PAQUET).c_str(), &etat) == 0 && S_ISDIR(etat.st_mode);
-}
+bool EstPaquet(const std::string& dossierProgramme) { return natif::EstDossier(Joindre(dossierProgramme, DOSSIER_PAQUET)); }
 
 Resultat<std::string> VerifierPaquet(const std::string& dossierProgramme, const std::string& dossierBase) {
     const std::string paquet = Joindre(dossierProgramme, DOSSIER_PAQUET);
     const std::string copie = Joindre(dossierBase, DOSSIER_PAQUET);
 
     std::string texteManifeste;
-    if (maj::posix::LireTout(Joindre(paquet, NOM_MANIFESTE), TAILLE_MAX_MANIFESTE, texteManifeste) != 0)
+    if (natif::LireTout(Joindre(paquet, NOM_MANIFESTE), TAILLE_MAX_MANIFESTE, texteManifeste) != 0)
         return DBA_E_PAQUET_INVALIDE;
     auto manifeste = LireManifeste(texteManifeste);
     if (!manifeste.ok()) return manifeste.erreur();
 
     std::vector<std::string> noms;
-    if (maj::posix::FichiersReguliers(paquet, noms) != 0) return DBA_E_PAQUET_INVALIDE;
+    if (natif::FichiersReguliers(paquet, noms) != 0) return DBA_E_PAQUET_INVALIDE;
 
     for (const std::string& nom : noms) {
         if (Erreur e = MemesOctets(Joindre(paquet, nom), Joindre(copie, nom))) return e;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up, builds with warnings as errors, and runs every test.
+# Sets everything up, builds with warnings as errors, and runs every test:
+# the Linux program's, then the Windows program's under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,3 +13,6 @@ ctest --test-dir build/test --output-on-failure
 # the fuzz targets for a bounded time each.
 ./scripts/sanitizers.sh
 ./scripts/fuzz.sh
+
+# The Windows build, under Wine.
+./scripts/windows.sh

@@ -1,19 +1,21 @@
 // The update file copy with real folders and the platform's real copy.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
 
 #include "actions/espion_processus.h"
-#include "platform/posix/systeme_posix.h"
 #include "support/faux_composant.h"
 #include "support/operateur_scripte.h"
 #include "support/partage_temporaire.h"
+#include "support/systeme_du_test.h"
 #include "ui/frm_maj.h"
 
 namespace maj::test {
@@ -31,7 +33,7 @@ protected:
     void Source(const std::string& nom, const std::string& octets) {
         dossier.Ecrire("programme/INSTALLMAJ/" + nom, octets);
     }
-    std::string DossierSource() const { return dossier.Natif("programme") + "/INSTALLMAJ"; }
+    std::string DossierSource() const { return reel.Joindre(dossier.Natif("programme"), "INSTALLMAJ"); }
     // The files of the source folder, in the order the listing gives them.
     std::vector<std::string> Listes() {
         auto fichiers = variable.G_Fso->FichiersDuDossier(DossierSource());
@@ -41,8 +43,8 @@ protected:
     std::vector<std::string> Dialogues() const { return journal.Filtrer({"saisie", "critique", "information", "connexion"}); }
 
     DossierTemporaire dossier;
-    posix::SystemePosix posix{dossier.Natif("partage"), dossier.Natif("programme")};
-    SystemeEspion espion{posix};
+    SystemeDuTest reel{dossier, dossier.Natif("programme")};
+    SystemeEspion espion{reel};
     Journal journal;
     FauxComposant composant{journal};
     OperateurScripte operateur{journal};
@@ -71,7 +73,7 @@ TEST_F(Copie, EachFileIsCopiedInListingOrderEachEndingBeforeTheNextStarts) {
     ASSERT_EQ(listes.size(), 3u);
     ASSERT_EQ(espion.copies.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k)
-        EXPECT_EQ(espion.copies[k], std::make_pair(listes[k], base + "/INSTALLMAJ"));
+        EXPECT_EQ(espion.copies[k], std::make_pair(listes[k], reel.Joindre(base, "INSTALLMAJ")));
     EXPECT_EQ(espion.deroulement, (std::vector<std::string>{"demarre 1", "fin 1", "demarre 2", "fin 2",
                                                             "demarre 3", "fin 3"}));
     for (const std::string nom : {"A.DAT", "B.DAT", "C.DAT"})
@@ -80,6 +82,65 @@ TEST_F(Copie, EachFileIsCopiedInListingOrderEachEndingBeforeTheNextStarts) {
     EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / "base/INSTALLMAJ/SOUS"));
 }
 
+// A missing destination folder fails each file's copy, without starting a
+// copy command that would ask where the folder is: the copy goes on with the
+// next file, asks nothing and creates nothing.
+TEST_F(Copie, AMissingDestinationFolderFailsEachCopyWithoutPromptOrHang) {
+    Source("A.DAT", "a");
+    Source("B.DAT", "b");
+    for (const std::string base : {"base sans dossier", "base absente"}) {
+        if (base == "base sans dossier") dossier.CreerDossier(base);
+        espion.copies.clear();
+        EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif(base)), Succes) << base;
+        EXPECT_EQ(espion.copies.size(), 2u) << base;
+        EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / base / "INSTALLMAJ")) << base;
+    }
+    EXPECT_TRUE(Dialogues().empty());
+}
+
+TEST_F(Copie, AMissingSourceFolderStopsTheCopy) {
+    dossier.CreerDossier("base/INSTALLMAJ");
+    EXPECT_TRUE(frm.CopieInstallMAJ(dossier.Natif("base")).echec());
+    EXPECT_TRUE(espion.copies.empty());
+}
+
+TEST_F(Copie, AMissingListingObjectStopsTheCopy) {
+    Source("A.DAT", "a");
+    variable.G_Fso = nullptr;
+    EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("base")), ERR_OBJET_ABSENT);
+    EXPECT_TRUE(espion.copies.empty());
+}
+
+// A copy that cannot be started (a folder this system cannot name) stops
+// the copy there: the remaining files are not tried.
+TEST_F(Copie, ACopyThatCannotStartStopsTheCopy) {
+    std::vector<std::string> innommables{std::string(" \0 nul", 6)};
+#ifndef _WIN32
+    innommables.push_back(" 中");  // no character of the 8-bit code page
+#endif
+    class Compteur : public SystemeEspion {
+    public:
+        using SystemeEspion::SystemeEspion;
+        int tentatives = 0;
+        Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
+                                                               const std::string& dossier) override {
+            ++tentatives;
+            return SystemeEspion::DemarrerCopie(fichier, dossier);
+        }
+    };
+    Source("A.DAT", "a");
+    Source("B.DAT", "b");
+    for (const std::string& suffixe : innommables) {
+        Compteur compteur{reel};
+        Frm_MAJ copie{compteur, composant, operateur, variable};
+        EXPECT_EQ(copie.CopieInstallMAJ(dossier.Natif("base") + suffixe), ERR_ARGUMENT_INVALIDE);
+        EXPECT_EQ(compteur.tentatives, 1);
+    }
+}
+
+#ifndef _WIN32
+// What the copy made inside the program does with read-only files, names no
+// Windows file may have, special files, a full disk and a killed copy.
 TEST_F(Copie, ExistingFilesAreOverwrittenWithoutAQuestion) {
     Source("A.DAT", "nouveau");
     dossier.Ecrire("base/INSTALLMAJ/A.DAT", "ancien contenu, plus long");
@@ -110,53 +171,6 @@ TEST_F(Copie, AnyCharacterInTheNamesAndTheBaseFolderWorks) {
     EXPECT_EQ(copies, noms.size());
 }
 
-// A missing destination folder fails each file's copy once started:
-// the copy goes on with the next file, asks nothing and creates nothing.
-TEST_F(Copie, AMissingDestinationFolderFailsEachCopyWithoutPromptOrHang) {
-    Source("A.DAT", "a");
-    Source("B.DAT", "b");
-    for (const std::string base : {"base sans dossier", "base absente"}) {
-        if (base == "base sans dossier") dossier.CreerDossier(base);
-        espion.copies.clear();
-        EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif(base)), Succes) << base;
-        EXPECT_EQ(espion.copies.size(), 2u) << base;
-        EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / base / "INSTALLMAJ")) << base;
-    }
-    EXPECT_TRUE(Dialogues().empty());
-}
-
-TEST_F(Copie, AMissingSourceFolderStopsTheCopy) {
-    dossier.CreerDossier("base/INSTALLMAJ");
-    EXPECT_TRUE(frm.CopieInstallMAJ(dossier.Natif("base")).echec());
-    EXPECT_TRUE(espion.copies.empty());
-}
-
-TEST_F(Copie, AMissingListingObjectStopsTheCopy) {
-    Source("A.DAT", "a");
-    variable.G_Fso = nullptr;
-    EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("base")), ERR_OBJET_ABSENT);
-    EXPECT_TRUE(espion.copies.empty());
-}
-
-// A copy that cannot be started (a folder this system cannot name) stops
-// the copy there: the remaining files are not tried.
-TEST_F(Copie, ACopyThatCannotStartStopsTheCopy) {
-    class Compteur : public SystemeEspion {
-    public:
-        using SystemeEspion::SystemeEspion;
-        int tentatives = 0;
-        Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
-                                                               const std::string& dossier) override {
-            ++tentatives;
-            return SystemeEspion::DemarrerCopie(fichier, dossier);
-        }
-    } compteur{posix};
-    Frm_MAJ copie{compteur, composant, operateur, variable};
-    Source("A.DAT", "a");
-    Source("B.DAT", "b");
-    EXPECT_EQ(copie.CopieInstallMAJ(dossier.Natif("base") + " 中"), ERR_ARGUMENT_INVALIDE);
-    EXPECT_EQ(compteur.tentatives, 1);
-}
 
 // Whatever lies at a file's name in the base's folder is replaced, never
 // opened: a pipe would hold the copy for ever, a link would have it write
@@ -242,6 +256,8 @@ TEST_F(Copie, TheNextCopyRemovesWhatAKilledCopyLeft) {
     EXPECT_EQ(noms, (std::vector<std::string>{"A.DAT", "A.DAT.copie"}));
 }
 
+#endif
+
 // Through the whole run: the files land in the folder the server gives for
 // the base, and a copy that stops still leaves the server command to follow.
 class CopieDansLeTraitement : public Copie {
@@ -255,7 +271,9 @@ protected:
         run.Form_Load();
     }
     std::string RequeteLancement() const {
-        return "Execute A [P] [LANCEMAJCD " + dossier.Natif("programme") + " / VIDE " + dossier.Natif("Base A") + "]";
+        // The drive letter is the base folder's first character.
+        const std::string base = dossier.Natif("Base A");
+        return "Execute A [P] [LANCEMAJCD " + dossier.Natif("programme") + " " + base.substr(0, 1) + " VIDE " + base + "]";
     }
 };
 

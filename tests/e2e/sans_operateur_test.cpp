@@ -3,6 +3,7 @@
 // what is on the share and in the component's store afterwards.
 
 #include "e2e/terrain.h"
+#include "e2e/textes_attendus.h"
 
 namespace maj::test {
 namespace {
@@ -10,34 +11,14 @@ namespace {
 using composant_dba::Operation;
 using composant_dba::Panne;
 
-constexpr const char* ToutesAJour =
-    "Message TARMELDON [information]\n"
-    "Mise à jour du serveur terminée avec succès.\n"
-    "\n"
-    "Base Base Une : mise à jour.\n"
-    "Base BASE2 : mise à jour.\n"
-    "Base BASE3 : mise à jour.\n";
-
-constexpr const char* Base2NonMiseAJour =
-    "Message TARMELDON [erreur]\n"
-    "La mise à jour du serveur contient des erreurs.\n"
-    "\n"
-    "Base Base Une : mise à jour.\n"
-    "\n"
-    "Base BASE3 : mise à jour.\n"
-    "\n"
-    "Base BASE2 : non mise à jour.\n"
-    "\n"
-    "Veuillez contacter TARMELDON.\n";
-
 using ProgrammeSansOperateur = Terrain;
 
 TEST_F(ProgrammeSansOperateur, EveryBaseIsUpdatedAndTheVersionFileCreated) {
     fs::remove_all(partage_ / "TARMELDON");
     const Issue issue = LancerSansOperateur();
-    EXPECT_EQ(issue.erreurs, ToutesAJour);
+    EXPECT_EQ(issue.erreurs, attendu::ToutesAJour.erreurs);
+    EXPECT_EQ(issue.statut, attendu::ToutesAJour.statut);
     EXPECT_EQ(issue.sortie, "");
-    EXPECT_EQ(issue.statut, 0);
     for (const auto& base : NomsBases()) {
         EXPECT_TRUE(PaquetCopie(base)) << base;
         EXPECT_TRUE(AEnregistrement(base)) << base;
@@ -48,8 +29,8 @@ TEST_F(ProgrammeSansOperateur, EveryBaseIsUpdatedAndTheVersionFileCreated) {
 TEST_F(ProgrammeSansOperateur, ABaseWithoutItsInstallFolderIsNotUpdatedAndTheOthersAre) {
     fs::remove_all(DossierBase("BASE2") / "INSTALLMAJ");
     const Issue issue = LancerSansOperateur();
-    EXPECT_EQ(issue.erreurs, Base2NonMiseAJour);
-    EXPECT_EQ(issue.statut, 1);
+    EXPECT_EQ(issue.erreurs, attendu::Base2NonMiseAJour.erreurs);
+    EXPECT_EQ(issue.statut, attendu::Base2NonMiseAJour.statut);
     EXPECT_FALSE(fs::exists(DossierBase("BASE2") / "INSTALLMAJ"));
     EXPECT_FALSE(AEnregistrement("BASE2"));
     for (const auto& base : {"Base Une", "BASE3"}) {
@@ -64,11 +45,8 @@ TEST_F(ProgrammeSansOperateur, ABaseLaterInTheListThatMayNotBeOpenedEndsTheRun) 
         std::erase_if(c.droits, [](const composant_dba::Droit& d) { return d.base == "BASE2"; });
     });
     const Issue issue = LancerSansOperateur();
-    EXPECT_EQ(issue.erreurs,
-              "Message TARMELDON [erreur]\n"
-              "Problème dans l'ouverture de la Base de données : BASE2\n"
-              "Merci de contacter TARMELDON\n");
-    EXPECT_EQ(issue.statut, 2);
+    EXPECT_EQ(issue.erreurs, attendu::Base2NonOuverte.erreurs);
+    EXPECT_EQ(issue.statut, attendu::Base2NonOuverte.statut);
     EXPECT_TRUE(PaquetCopie("Base Une"));
     EXPECT_TRUE(AEnregistrement("Base Une"));
     for (const auto& base : {"BASE2", "BASE3"}) {
@@ -84,8 +62,8 @@ TEST_F(ProgrammeSansOperateur, AMarkerReadFailingWithAConnectionErrorMeansNotUpd
         c.pannes.push_back({Operation::Read, "BASE2", Erreur{0x80004005}, std::nullopt});
     });
     const Issue issue = LancerSansOperateur();
-    EXPECT_EQ(issue.erreurs, Base2NonMiseAJour);
-    EXPECT_EQ(issue.statut, 1);
+    EXPECT_EQ(issue.erreurs, attendu::Base2NonMiseAJour.erreurs);
+    EXPECT_EQ(issue.statut, attendu::Base2NonMiseAJour.statut);
     EXPECT_TRUE(PaquetCopie("BASE2"));
     EXPECT_TRUE(AEnregistrement("BASE2"));
     EXPECT_EQ(Version(), std::string("\r\n") + VersionAvant);
@@ -115,14 +93,8 @@ TEST_F(ProgrammeSansOperateur, ACopyThatCannotReplaceAFileOfTheBaseWritesNoRecor
 TEST_F(ProgrammeSansOperateur, QuiSilentAtTheSecondBaseAsksForTheFolderAndCancelEndsTheRun) {
     Changer([](composant_dba::Contenu& c) { c.pannes.push_back({Operation::QUI, "BASE2", std::nullopt, 2}); });
     const Issue issue = LancerSansOperateur();
-    EXPECT_EQ(issue.erreurs,
-              "MajServeur [information]\n"
-              "Saisir le chemin de la base BASE2.\n"
-              "(ex:D:\\BASESCLIENTS\\BASEAFA)\n"
-              "(sans opérateur : annulé)\n"
-              "Message TARMELDON [erreur]\n"
-              "PB DANS LA RECUPERATION DU CHEMIN DE LA BASE DE DONNEES. MERCI D'APPELER TARMELDON\n");
-    EXPECT_EQ(issue.statut, 2);
+    EXPECT_EQ(issue.erreurs, attendu::CheminBase2Annule.erreurs);
+    EXPECT_EQ(issue.statut, attendu::CheminBase2Annule.statut);
     EXPECT_TRUE(AEnregistrement("Base Une"));
     EXPECT_TRUE(RienCopie("BASE2"));
     EXPECT_FALSE(AEnregistrement("BASE2"));
@@ -133,8 +105,8 @@ TEST_F(ProgrammeSansOperateur, QuiSilentAtTheSecondBaseAsksForTheFolderAndCancel
 TEST_F(ProgrammeSansOperateur, QuiSilentOnceIsAskedAgainWithoutTheOperator) {
     Changer([](composant_dba::Contenu& c) { c.pannes.push_back({Operation::QUI, "BASE3", std::nullopt, 1}); });
     const Issue issue = LancerSansOperateur();
-    EXPECT_EQ(issue.erreurs, ToutesAJour);
-    EXPECT_EQ(issue.statut, 0);
+    EXPECT_EQ(issue.erreurs, attendu::ToutesAJour.erreurs);
+    EXPECT_EQ(issue.statut, attendu::ToutesAJour.statut);
     EXPECT_TRUE(AEnregistrement("BASE3"));
 }
 
@@ -145,11 +117,8 @@ TEST_F(ProgrammeSansOperateur, ARefusedDefaultLoginBringsTheLoginDialogAndCancel
         c.DefinirUtilisateur({"ADM", *autre});
     });
     const Issue issue = LancerSansOperateur();
-    EXPECT_EQ(issue.erreurs,
-              "Identification (sans opérateur : annulé)\n"
-              "Message TARMELDON [erreur]\n"
-              "Les bases de données n'ont pas été mise a jour.\n");
-    EXPECT_EQ(issue.statut, 2);
+    EXPECT_EQ(issue.erreurs, attendu::ConnexionAnnulee.erreurs);
+    EXPECT_EQ(issue.statut, attendu::ConnexionAnnulee.statut);
     for (const auto& base : NomsBases()) {
         EXPECT_TRUE(RienCopie(base)) << base;
         EXPECT_FALSE(AEnregistrement(base)) << base;

@@ -76,21 +76,6 @@ std::vector<std::string> Terrain::EnvironnementSansAffichage() {
     return EnvironnementSans({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
 }
 
-std::string ExtraireJournal(std::string& erreurs) {
-    const std::string marque = "[journal] ";
-    std::string journal;
-    std::string reste;
-    for (std::size_t debut = 0; debut < erreurs.size();) {
-        std::size_t fin = erreurs.find('\n', debut);
-        fin = fin == std::string::npos ? erreurs.size() : fin + 1;
-        const std::string_view ligne(erreurs.data() + debut, fin - debut);
-        (ligne.starts_with(marque) ? journal : reste).append(ligne);
-        debut = fin;
-    }
-    erreurs = std::move(reste);
-    return journal;
-}
-
 IssueProgramme Terrain::LancerSansOperateur() const { return LancerSansOperateur({programme_.string()}); }
 
 IssueProgramme Terrain::LancerSansOperateur(const std::vector<std::string>& commande) const {

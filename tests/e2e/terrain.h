@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "composant_dba/magasin.h"
+#include "e2e/journal_extrait.h"
 #include "standin/lancement.h"
 
 namespace maj::test {
@@ -23,9 +24,6 @@ namespace fs = std::filesystem;
 struct IssueProgramme : Issue {
     std::string journal;  // the journal's lines, whole, each ending with "\n"
 };
-
-// The journal's lines of an error stream, taken out of it.
-std::string ExtraireJournal(std::string& erreurs);
 
 class Terrain : public ::testing::Test {
 protected:

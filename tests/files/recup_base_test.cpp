@@ -2,13 +2,16 @@
 // pieces of several sizes so that line ends fall across reads.
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "files/lecture_controlee.h"
-#include "platform/posix/systeme_posix.h"
 #include "support/faux_composant.h"
 #include "support/operateur_scripte.h"
 #include "support/partage_temporaire.h"
+#include "support/systeme_du_test.h"
 #include "ui/frm_maj.h"
 
 namespace maj::test {
@@ -61,8 +64,8 @@ protected:
     }
 
     DossierTemporaire dossier;
-    posix::SystemePosix posix{dossier.Natif("partage"), dossier.Natif("programme")};
-    SystemeLecturesControlees controle{posix};
+    SystemeDuTest reel{dossier, dossier.Natif("programme")};
+    SystemeLecturesControlees controle{reel};
     Journal journal;
     FauxComposant composant{journal};
     OperateurScripte operateur{journal};
@@ -192,17 +195,22 @@ TEST_F(ListeDesBases, AFileThatCannotBeOpenedLeavesEveryEntryEmpty) {
     EXPECT_EQ(bases, vide);
     controle.echecOuverture.reset();
 
-    // Neither a folder nor a pipe is read: a pipe without a writer would
-    // hold the run for ever.
+    // A folder is not read.
     std::filesystem::remove(dossier.Chemin() / "partage/BASES.TXT");
     dossier.CreerDossier("partage/BASES.TXT");
     EXPECT_TRUE(Lire(bases).echec());
     EXPECT_EQ(bases, vide);
-    std::filesystem::remove(dossier.Chemin() / "partage/BASES.TXT");
+}
+
+#ifndef _WIN32
+// Nor is a pipe: one without a writer would hold the run for ever.
+TEST_F(ListeDesBases, APipeIsNotRead) {
+    std::vector<std::string> bases;
     ASSERT_EQ(::mkfifo(dossier.Natif("partage/BASES.TXT").c_str(), 0644), 0);
     EXPECT_TRUE(Lire(bases).echec());
-    EXPECT_EQ(bases, vide);
+    EXPECT_EQ(bases, Trente({}));
 }
+#endif
 
 // The names reach the component exactly as read, and a missing list still
 // gives the cycle of position 1, with the name "".

@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "files/lecture_controlee.h"
-#include "platform/posix/systeme_posix.h"
 #include "support/faux_composant.h"
 #include "support/operateur_scripte.h"
 #include "support/partage_temporaire.h"
+#include "support/systeme_du_test.h"
 #include "ui/frm_maj.h"
 
 namespace maj::test {
@@ -44,8 +46,8 @@ protected:
     }
 
     DossierTemporaire dossier;
-    posix::SystemePosix posix{dossier.Natif("partage"), dossier.Natif("programme")};
-    SystemeLecturesControlees controle{posix};
+    SystemeDuTest reel{dossier, dossier.Natif("programme")};
+    SystemeLecturesControlees controle{reel};
     Journal journal;
     FauxComposant composant{journal};
     OperateurScripte operateur{journal};
@@ -141,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const auto& cas) { return std::string(cas.param.cas); });
 
+#ifndef _WIN32
 // Files may grow no larger than `octets` while it lives: a write past that
 // fails part-way, as on a full disk.
 class LimiteTailleFichiers {
@@ -179,6 +182,7 @@ TEST_F(FichierVersion, AWriteFailingPartWayLeavesTheOldContentWhole) {
     EXPECT_EQ(DossierVersion(), std::vector<std::string>{"VERSION.txt"});
     EXPECT_EQ(journal.Lignes().back(), "fermer");
 }
+#endif
 
 struct Illisible {
     const char* cas;
@@ -207,9 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
         Illisible{"ReadFailsAtTheEnd", [](SystemeLecturesControlees& s) { s.echecApres = 9; }}),
     [](const auto& cas) { return std::string(cas.param.cas); });
 
+#ifndef _WIN32
 // A version file that is a link: the file it names is rewritten, the link
 // kept; a dangling link is left as it is, and nothing is created where it
-// points.
+// points. (On Windows, where the test's library makes no links, the platform's
+// tests try the system's own.)
 TEST_F(FichierVersion, ALinkIsFollowedAndADanglingOneLeftAlone) {
     dossier.Ecrire("ailleurs/VERSION.txt", "A\r\n");
     dossier.CreerDossier("partage/TARMELDON");
@@ -225,6 +231,7 @@ TEST_F(FichierVersion, ALinkIsFollowedAndADanglingOneLeftAlone) {
     EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / "ailleurs/ABSENT.txt"));
     EXPECT_EQ(DossierVersion(), std::vector<std::string>{"VERSION.txt"});
 }
+#endif
 
 // What rewrites killed before their end left beside the file goes with the
 // next complete run.

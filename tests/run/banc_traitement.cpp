@@ -1,11 +1,15 @@
 #include "run/banc_traitement.h"
 
+#ifdef _WIN32
+#include <cstdlib>
+#else
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 namespace maj::test {
 
-BancTraitement::BancTraitement() : systeme(dossier.Natif("partage"), dossier.Natif("programme")) {
+BancTraitement::BancTraitement() : systeme(dossier, dossier.Natif("programme")) {
     dossier.CreerDossier("partage");
     dossier.CreerDossier("programme/INSTALLMAJ");
 }
@@ -32,8 +36,13 @@ std::vector<std::string> JournalDuTraitement::Contenant(std::string_view morceau
 }
 
 std::string NomDuCompte() {
+#ifdef _WIN32
+    const char* compte = std::getenv("USERNAME");
+    return compte != nullptr ? compte : "";
+#else
     const passwd* compte = ::getpwuid(::geteuid());
     return compte != nullptr ? compte->pw_name : "";
+#endif
 }
 
 std::vector<std::string> Debut() {

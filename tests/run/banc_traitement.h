@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/systeme_posix.h"
 #include "support/faux_composant.h"
 #include "support/journal.h"
 #include "support/operateur_scripte.h"
 #include "support/partage_temporaire.h"
+#include "support/systeme_du_test.h"
 #include "ui/frm_maj.h"
 
 namespace maj::test {
@@ -56,7 +56,7 @@ protected:
     }
 
     DossierTemporaire dossier;
-    posix::SystemePosix systeme;
+    SystemeDuTest systeme;
     Journal journal;
     JournalDuTraitement journalDuTraitement;
     FauxComposant composant{journal};
@@ -64,7 +64,7 @@ protected:
     Variable variable;
 };
 
-// The name of the effective user's account, as the operating system has it.
+// The name of the user's account, as the operating system has it.
 std::string NomDuCompte();
 
 // The start of every run: hourglass, window disabled, default login.

@@ -33,8 +33,11 @@ TEST_P(FolderResolution, FolderAndDriveLetterReachTheUpdateRequest) {
     operateur.reponsesSaisie = {cas.saisies.begin(), cas.saisies.end()};
 
     EXPECT_EQ(Lancer(), FinDuTraitement::ToutesAJour);
+    // A typed folder is taken as the platform's paths want it.
+    const auto saisi = [&](const std::string& texte) { return cas.saisies.empty() ? texte : systeme.DossierSaisi(texte); };
     auto attendu = cas.questions;
-    attendu.push_back("Execute A [P] [LANCEMAJCD " + Programme() + " " + cas.lecteur + " VIDE " + cas.chemin + "]");
+    attendu.push_back("Execute A [P] [LANCEMAJCD " + Programme() + " " + saisi(cas.lecteur) + " VIDE " +
+                      saisi(cas.chemin) + "]");
     EXPECT_EQ(Lignes({"Execute", "saisie"}), attendu);
 }
 
@@ -56,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "/",
                   "/srv/A",
                   {"Execute A [P] [QUI] -> ''", "Execute A [P] [QUI] -> '/srv/A'"}},
-        // Paths are case-sensitive here: the typed folder is kept as typed.
+        // Kept as typed where paths are case-sensitive, upper-cased where not.
         CasChemin{"OperatorTypesTheFolder",
                   {},
                   {"d:\\clients\\base1"},
@@ -115,7 +118,7 @@ TEST_F(Chemin, EachBaseAsksForItsOwnFolder) {
                   "Execute B [P] [QUI] -> ''",
                   "Execute B [P] [QUI] -> ''",
                   "saisie [MajServeur] Saisir le chemin de la base B.\r\n(ex:D:\\BASESCLIENTS\\BASEAFA)",
-                  "Execute B [P] [LANCEMAJCD " + Programme() + " / VIDE /saisi/B]",
+                  "Execute B [P] [LANCEMAJCD " + Programme() + " / VIDE " + systeme.DossierSaisi("/saisi/B") + "]",
               }));
 }
 

@@ -2,12 +2,9 @@
 // the journal of a complete run, of each early ending, and of each cause that
 // leaves a base not updated, each naming that cause.
 
-#include <sys/file.h>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,11 +12,29 @@
 #include <gtest/gtest.h>
 
 #include "run/banc_traitement.h"
+#ifdef _WIN32
+#include "platform/win32/journal_evenements.h"
+#endif
 
 namespace maj::test {
 namespace {
 
 using Bouton = ReponseConnexion::Bouton;
+
+#ifdef _WIN32
+const std::string Sep = "\\";
+#else
+const std::string Sep = "/";
+#endif
+
+// The system's own text for one of its error codes, as the journal quotes it.
+std::string TexteSysteme(int code) {
+#ifdef _WIN32
+    return win32::TexteErreurWindows(static_cast<unsigned long>(code));
+#else
+    return std::strerror(code);
+#endif
+}
 
 const std::string Liste = "Liste des bases « \\\\127.0.0.1\\MERVANT\\BASES.TXT »";
 const std::string FichierVersion = "Fichier de version « \\\\127.0.0.1\\MERVANT\\TARMELDON\\VERSION.txt »";
@@ -36,7 +51,7 @@ protected:
     }
 
     std::string Client(const std::string& base) const { return dossier.Natif("clients/" + base); }
-    std::string Paquet() const { return Programme() + "/INSTALLMAJ"; }
+    std::string Paquet() const { return Programme() + Sep + "INSTALLMAJ"; }
     std::vector<std::string> Textes() const { return journalDuTraitement.Textes(); }
     // The journal holds a line holding `morceau`.
     void AttendreLigne(const std::string& morceau) const {
@@ -51,8 +66,8 @@ std::vector<std::string> CycleAJour(int position, const std::string& base, const
     return {
         b + "ouverte",
         b + "dossier « " + client + " » donné par le serveur (première demande)",
-        b + "paquet « " + paquet + " » : 1 fichier(s) à copier dans « " + client + "/INSTALLMAJ »",
-        b + "fichier « " + paquet + "/A.DAT » copié",
+        b + "paquet « " + paquet + " » : 1 fichier(s) à copier dans « " + client + Sep + "INSTALLMAJ »",
+        b + "fichier « " + paquet + Sep + "A.DAT » copié",
         b + "demande de mise à jour acceptée par le serveur",
         b + "marqueur « 733 » présent",
         b + "mise à jour",
@@ -117,16 +132,15 @@ TEST_F(JournalDuRun, LoginRetryTellsEachPassWithTheUserNameAndNoPassword) {
     for (const std::string& ligne : textes) EXPECT_EQ(ligne.find("secret"), std::string::npos) << ligne;
 }
 
-// Holds the share as another run would: an advisory lock on its root.
+// Holds the share as another run would.
 class AutreRun {
 public:
-    explicit AutreRun(const std::string& racine) : fd_(::open(racine.c_str(), O_RDONLY | O_DIRECTORY)) {
-        EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+    explicit AutreRun(const DossierTemporaire& dossier) : systeme_(dossier, "") {
+        EXPECT_EQ(systeme_.ReserverPartage(), Succes);
     }
-    ~AutreRun() { ::close(fd_); }
 
 private:
-    int fd_;
+    SystemeDuTest systeme_;
 };
 
 struct CasFinAnticipee {
@@ -143,7 +157,7 @@ TEST_P(FinAnticipee, NamesItsCauseAndTheExitStatus) {
     const CasFinAnticipee& cas = GetParam();
     cas.preparer(*this, composant, operateur);
     std::optional<AutreRun> autre;
-    if (cas.fin == FinDuTraitement::PartageOccupe) autre.emplace(dossier.Natif("partage"));
+    if (cas.fin == FinDuTraitement::PartageOccupe) autre.emplace(dossier);
 
     EXPECT_EQ(Lancer(), cas.fin);
 
@@ -221,7 +235,20 @@ TEST_P(Cause, IsNamedInTheJournal) {
     for (const std::string& ligne : GetParam().lignes(*this)) AttendreLigne(ligne);
 }
 
-const std::string Absent = "erreur 53 (ERR_FICHIER_INTROUVABLE), système : code 2 « No such file or directory »";
+// No such file: the same code on each system.
+const std::string Absent = "erreur 53 (ERR_FICHIER_INTROUVABLE), système : code 2 « " + TexteSysteme(ENOENT) + " »";
+#ifdef _WIN32
+// The file-system object's own number for a folder that is not there.
+const std::string DossierAbsentDuListeur = "erreur 0x800A004C";
+#else
+const std::string DossierAbsentDuListeur = Absent;
+#endif
+#ifdef _WIN32
+// A file where a folder of the path should be.
+const int PasUnDossier = 3;  // the path is not found
+#else
+const int PasUnDossier = ENOTDIR;
+#endif
 
 INSTANTIATE_TEST_SUITE_P(
     Journal, Cause,
@@ -263,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const JournalDuRun& banc) {
                      return std::vector<std::string>{"Base 1 « A » : aucun fichier copié, paquet « " +
                                                      static_cast<const Cause&>(banc).Paquet() +
-                                                     " » illisible : " + Absent};
+                                                     " » illisible : " + DossierAbsentDuListeur};
                  }},
         CasCause{"DossierDestinationAbsent",
                  [](JournalDuRun& banc, FauxComposant&, OperateurScripte&) {
@@ -272,8 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const JournalDuRun& banc) {
                      const auto& cause = static_cast<const Cause&>(banc);
                      return std::vector<std::string>{
-                         "Base 1 « A » : fichier « " + cause.Paquet() + "/A.DAT » copié",
-                         "Base 2 « B » : fichier « " + cause.Paquet() + "/A.DAT » non copié : " + Absent};
+                         "Base 1 « A » : fichier « " + cause.Paquet() + Sep + "A.DAT » copié",
+                         "Base 2 « B » : fichier « " + cause.Paquet() + Sep + "A.DAT » non copié : " + Absent};
                  }},
         CasCause{"MiseAJourRefusee",
                  [](JournalDuRun&, FauxComposant& c, OperateurScripte&) {
@@ -346,7 +373,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const JournalDuRun&) {
                      return std::vector<std::string>{
                          FichierVersion + " non rafraîchi, impossible à ouvrir : erreur 76 (ERR_CHEMIN_INTROUVABLE), "
-                                   "système : code 20 « Not a directory »"};
+                                   "système : code " + std::to_string(PasUnDossier) + " « " +
+                                   TexteSysteme(PasUnDossier) + " »"};
                  }}),
     NomDuCas{});
 

@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 // message, the window closed, and nothing else, no component call, no file.
 TEST_F(Traitement, AnotherRunOnTheShareEndsThisOneBeforeAnything) {
     Bases("A\r\n");
-    posix::SystemePosix autreRun(dossier.Natif("partage"), dossier.Natif("programme"));
+    SystemeDuTest autreRun(dossier, dossier.Natif("programme"));
     ASSERT_EQ(autreRun.ReserverPartage(), Succes);
 
     EXPECT_EQ(Lancer(), FinDuTraitement::PartageOccupe);

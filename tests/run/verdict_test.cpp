@@ -102,7 +102,7 @@ TEST_F(Verification, NoOpenBaseAfterAnUpdatedBaseIsNotUpdated) {
 // A program that cannot tell its own folder has no update package: it copies
 // nothing and sends no update request, rather than take another folder's.
 TEST_F(Verification, UnknownProgramFolderSendsNoRequestAndCopiesNothing) {
-    posix::SystemePosix sansDossier(dossier.Natif("partage"), "");
+    SystemeDuTest sansDossier(dossier, "");
     Bases("A\r\n");
     composant.lectureMarqueur = [](const std::string&) { return dba::DBA_E_RECORD_MISSING; };
 
@@ -125,7 +125,7 @@ TEST_P(UpdateRequest, FieldTwoNamesProgramFolderDriveAndBaseFolder) {
     const CasRequete& cas = GetParam();
     dossier.CreerDossier(cas.programme + "/INSTALLMAJ");
     const std::string programme = dossier.Natif(cas.programme);
-    posix::SystemePosix systemeDuCas(dossier.Natif("partage"), programme);
+    SystemeDuTest systemeDuCas(dossier, programme);
     Bases("A\r\n");
     composant.qui = [&cas](const std::string&, int) { return cas.chemin; };
     std::vector<std::vector<std::string>> requetes;

@@ -8,9 +8,9 @@
 
 #include "composant_dba/composant.h"
 #include "composant_dba/erreurs.h"
+#include "composant_dba/natif.h"
 #include "composant_dba/paquet.h"
 #include "composant_dba/tableau.h"
-#include "platform/posix/registre_composants.h"
 #include "standin/disposition.h"
 #include "support/faux_composant.h"
 #include "support/partage_temporaire.h"
@@ -40,16 +40,14 @@ protected:
             c.AjouterDroit({"ADM", "BASE2"});
             c.AjouterDroit({"DUPONT", "BASE2"});
         });
-        composant_dba::Inscrire(registre, magasin.Dossier());
     }
 
     std::string Dossier(const std::string& relatif) const { return dossier.Natif(relatif); }
 
     std::shared_ptr<dba::CClient> Connecter(const std::string& utilisateur = "ADM", const std::string& motPasse = "") {
-        auto client = registre.CreerClient(dba::ID_CLIENT);
-        EXPECT_TRUE(client.ok());
-        absorbee((*client)->Connect(utilisateur, motPasse, "").erreur());  // tested where it matters
-        return *client;
+        auto client = NouveauClient(magasin.Dossier());
+        absorbee(client->Connect(utilisateur, motPasse, "").erreur());  // tested where it matters
+        return client;
     }
 
     std::shared_ptr<dba::CDatabase> Ouvrir(const std::string& base) {
@@ -81,7 +79,6 @@ protected:
 
     DossierTemporaire dossier;
     Magasin magasin;
-    posix::RegistreComposants registre;
 };
 
 struct CasIdentification {
@@ -189,10 +186,11 @@ protected:
     }
 
     void CopierPaquet(const std::string& base = "base 1") {
+        // Names are UTF-8 texts, whatever the system's code page.
+        const fs::path copie = dossier.Chemin() / fs::path(std::u8string(base.begin(), base.end())) / "INSTALLMAJ";
         for (const auto& entree : fs::directory_iterator(dossier.Chemin() / "mon programme/INSTALLMAJ"))
             if (entree.is_regular_file())
-                fs::copy_file(entree.path(), dossier.Chemin() / base / "INSTALLMAJ" / entree.path().filename(),
-                              fs::copy_options::overwrite_existing);
+                fs::copy_file(entree.path(), copie / entree.path().filename(), fs::copy_options::overwrite_existing);
     }
 
     std::string Lancement(const std::string& base = "base 1") {
@@ -314,7 +312,11 @@ TEST(Manifeste, ReadsItsNumberAndRefusesAnythingElse) {
 TEST_F(MiseAJour, FoldersWithSpacesAndVideInTheirNamesSplitTheRightWay) {
     // The base folder itself holds " / VIDE ": the text splits two ways, and
     // only one of them names a program folder that holds a package.
+#ifdef _WIN32
+    const std::string relatif = "base 1/a x VIDE xfin";  // no name ends with a space there
+#else
     const std::string relatif = "base 1/ VIDE /fin";
+#endif
     Disposer(magasin, [&](Contenu& c) { c.DefinirBase({"BASE1", Dossier(relatif)}); });
     dossier.CreerDossier(relatif + "/INSTALLMAJ");
     CopierPaquet(relatif);
@@ -322,6 +324,20 @@ TEST_F(MiseAJour, FoldersWithSpacesAndVideInTheirNamesSplitTheRightWay) {
     EXPECT_FALSE(LireMarqueur("BASE1").echec());
 }
 
+#ifdef _WIN32
+TEST_F(MiseAJour, FoldersAreUnicodeTextsAsWindowsPathsAre) {
+    // Windows' own paths are Unicode: no code page stands between, not even
+    // for a character outside the ANSI one.
+    const std::string relatif = "base été Ω";
+    std::error_code erreur;
+    fs::create_directories(dossier.Chemin() / fs::path(u8"base été Ω/INSTALLMAJ"), erreur);
+    if (erreur) GTEST_SKIP() << "this system cannot name a file \"" << relatif << "\": " << erreur.message();
+    CopierPaquet(relatif);
+    Disposer(magasin, [&](Contenu& c) { c.DefinirBase({"BASE1", Dossier(relatif)}); });
+    ASSERT_TRUE(Executer("BASE1", Lancement(relatif)).ok());
+    EXPECT_FALSE(LireMarqueur("BASE1").echec());
+}
+#else
 TEST_F(MiseAJour, PathsCrossIntoTheSystemThroughTheCodePage) {
     // "é" is the byte 0xE9 in the code page: the base folder's native name.
     fs::create_directories(dossier.Chemin() / "base\xE9/INSTALLMAJ");
@@ -336,6 +352,7 @@ TEST_F(MiseAJour, PathsCrossIntoTheSystemThroughTheCodePage) {
               DBA_E_REQUETE_INVALIDE);
     EXPECT_EQ(LireMarqueur("BASE1"), DBA_E_RECORD_MISSING);
 }
+#endif
 
 struct CasPanne {
     Operation operation;
@@ -439,12 +456,27 @@ TEST_F(Composant, ACorruptedOrMissingStoreFailsEveryOperationWithoutACrash) {
     EXPECT_EQ(sansMagasin->Connect("ADM", "", "").erreur(), DBA_E_MAGASIN_ILLISIBLE);
 }
 
-TEST_F(Composant, TheRegistryCreatesTheComponentsObjectsFromTheirIdentifiers) {
-    auto tableau = registre.CreerDynArray(dba::CLSID_DYNARRAY);
-    ASSERT_TRUE(tableau.ok());
-    EXPECT_FALSE((*tableau)->DefinirChamp(2, "QUI").echec());
-    EXPECT_EQ(*(*tableau)->Texte(), "\x1EQUI");
-    EXPECT_EQ(registre.CreerClient("DBA.Autre").erreur(), ERR_CREATION_OBJET);
+TEST_F(Composant, AStoreLockedTooLongFailsOnlyTheCallsThatWriteWithItsOwnNumber) {
+    AjouterPanne({Operation::QUI, "BASE1", std::nullopt, 1});
+    Disposer(magasin, [](Contenu& c) { c.DefinirEnregistrement({"BASE2", "INSTALLMAJ", "733", "appliquée"}); });
+    auto client = NouveauClient(magasin.Dossier(), std::chrono::milliseconds(200));
+    ASSERT_TRUE(client->Connect("ADM", "", "").ok());
+    auto base1 = client->OpenDatabase("TARMELDON", "BASE1");
+    auto base2 = client->OpenDatabase("TARMELDON", "BASE2");
+    ASSERT_TRUE(base1.ok() && base2.ok());
+
+    natif::Verrou autre(natif::Joindre(magasin.Dossier(), NOM_VERROU), std::chrono::milliseconds(0));
+    ASSERT_EQ(autre.etat(), natif::Verrou::Etat::Tenu);
+    std::int32_t statut = 0;
+    // The fault that counts down must write the store.
+    EXPECT_EQ((*base1)->Execute(Requete({"P", "QUI"}), "", statut).erreur(), DBA_E_MAGASIN_VERROUILLE);
+    auto fichier = (*base2)->OpenFile("INSTALLMAJ");
+    ASSERT_TRUE(fichier.ok());
+    EXPECT_FALSE((*fichier)->Read("733").echec());
+    auto qui = (*base2)->Execute(Requete({"P", "QUI"}), "", statut);
+    ASSERT_TRUE(qui.ok());
+    EXPECT_EQ(*(*qui)->Champ(1), Dossier("base 2"));
+    EXPECT_EQ(Lire().pannes.size(), 1u);
 }
 
 }  // namespace

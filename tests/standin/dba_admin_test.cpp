@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "composant_dba/champs.h"
 #include "composant_dba/composant.h"
 #include "standin/lancement.h"
 #include "support/partage_temporaire.h"
@@ -9,10 +10,31 @@
 namespace maj::test {
 namespace {
 
+#ifdef _WIN32
+// The tool's lines end as text lines do there, and its folders are the
+// system's full paths.
+constexpr const char* FIN = "\r\n";
+std::string Programme() {
+    std::string chemin = std::string("Z:") + DBA_ADMIN;
+    for (char& c : chemin)
+        if (c == '/') c = '\\';
+    return chemin;
+}
+std::string Complet(std::string chemin) {
+    for (char& c : chemin)
+        if (c == '/') c = '\\';
+    return chemin;
+}
+#else
+constexpr const char* FIN = "\n";
+std::string Programme() { return DBA_ADMIN; }
+std::string Complet(std::string chemin) { return chemin; }
+#endif
+
 class Admin : public ::testing::Test {
 protected:
     Issue Admin_(std::vector<std::string> arguments, const std::string& entree = "") {
-        arguments.insert(arguments.begin(), {DBA_ADMIN, "--magasin", dossier.Natif("magasin")});
+        arguments.insert(arguments.begin(), {Programme(), "--magasin", dossier.Natif("magasin")});
         return Lancer(arguments, entree, EnvironnementSans({}));
     }
 
@@ -41,8 +63,9 @@ TEST_F(Admin, LaysOutAStoreTheComponentServes) {
 
     const Issue liste = Admin_({"lister"});
     EXPECT_EQ(liste.statut, 0);
-    EXPECT_NE(liste.sortie.find("base BASE 1 : " + dossier.Natif("clients/base 1") + "\n"), std::string::npos);
-    EXPECT_NE(liste.sortie.find("panne QUI BASE 1 vide 1 fois\n"), std::string::npos);
+    EXPECT_NE(liste.sortie.find("base BASE 1 : " + composant_dba::Echapper(Complet(dossier.Natif("clients/base 1"))) + FIN), std::string::npos)
+        << liste.sortie;
+    EXPECT_NE(liste.sortie.find(std::string("panne QUI BASE 1 vide 1 fois") + FIN), std::string::npos);
     EXPECT_EQ(liste.sortie.find("pbkdf2-sha256$"), std::string::npos);
 }
 
@@ -53,7 +76,8 @@ TEST_F(Admin, ACorruptedStoreIsReportedWithItsLine) {
         const Issue issue = Admin_(commande);
         EXPECT_EQ(issue.statut, 1) << commande[0];
         EXPECT_EQ(issue.erreurs,
-                  "dba_admin : MAGASIN.TXT, ligne 3 : « base » attend 2 champs, la ligne en a 1 (0x80040109)\n");
+                  std::string("dba_admin : MAGASIN.TXT, ligne 3 : « base » attend 2 champs, la ligne en a 1 (0x80040109)") +
+                      FIN);
     }
     EXPECT_EQ(*dossier.Lire("magasin/MAGASIN.TXT"), "MAGASIN-DBA 1\n# note\nbase\tA\n");
 }

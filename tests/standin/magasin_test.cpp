@@ -3,9 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdio>
+#include <future>
+#include <mutex>
+#include <thread>
+
 #include "composant_dba/champs.h"
+#include "composant_dba/crypto.h"
 #include "composant_dba/empreinte.h"
 #include "composant_dba/magasin.h"
+#include "composant_dba/natif.h"
 #include "standin/disposition.h"
 #include "support/partage_temporaire.h"
 
@@ -24,6 +32,40 @@ TEST(Empreinte, IsPbkdf2HmacSha256OfThePasswordAndSalt) {
     EXPECT_TRUE(Correspond(empreinte, "password"));
     EXPECT_FALSE(Correspond(empreinte, "Password"));
     EXPECT_FALSE(Correspond(empreinte, ""));
+}
+
+TEST(Empreinte, TheDerivationGivesThePublishedVectorOfAnyLength) {
+    // "passwd", "salt", 1 iteration, 64 bytes.
+    const std::string attendu =
+        "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+        "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783";
+    const unsigned char sel[] = {'s', 'a', 'l', 't'};
+    unsigned char sortie[64] = {};
+    ASSERT_TRUE(crypto::Pbkdf2Sha256("passwd", sel, sizeof sel, 1, sortie, sizeof sortie));
+    std::string hex;
+    for (const unsigned char octet : sortie) {
+        char deux[3];
+        std::snprintf(deux, sizeof deux, "%02x", octet);
+        hex += deux;
+    }
+    EXPECT_EQ(hex, attendu);
+}
+
+TEST(Empreinte, AHashWrittenByEitherBuildIsReadByTheOther) {
+    // Written by dba_admin of the POSIX build (OpenSSL) and of the Windows
+    // build (CNG), for the same password.
+    const char* ecrites[] = {
+        "pbkdf2-sha256$1000$7b5bfaef6b72d683cb2a22272861dd0a$"
+        "5333f161ad76874581789e3cb977a8a712c60bab53d1a5ac3c831623bc56eb69",
+        "pbkdf2-sha256$1000$7b6c1f431a55d7497fecb6502e665a4a$"
+        "651a0da9f8f4cdd645ba574195815600d379e3315f7bfb6575375042d5df857c",
+    };
+    for (const char* texte : ecrites) {
+        const auto empreinte = LireEmpreinte(texte);
+        ASSERT_TRUE(empreinte.has_value()) << texte;
+        EXPECT_TRUE(Correspond(*empreinte, "Sésame ouvre-toi")) << texte;
+        EXPECT_FALSE(Correspond(*empreinte, "Sesame ouvre-toi")) << texte;
+    }
 }
 
 TEST(Empreinte, EachHashHasItsOwnSaltAndSurvivesItsTextForm) {
@@ -197,6 +239,98 @@ TEST(Magasin, CreatingKeepsAnExistingStoreAndRefusesACorruptedOne) {
     dossier.Ecrire("magasin/MAGASIN.TXT", "n'importe quoi");
     EXPECT_EQ(magasin.Creer(diagnostic), DBA_E_MAGASIN_ILLISIBLE);
     EXPECT_EQ(*dossier.Lire("magasin/MAGASIN.TXT"), "n'importe quoi");
+}
+
+// Holds the store's lock from another thread until released (or at most
+// `duree`), so that a writer that ignored the bound would end up getting it.
+class DetenteurVerrou {
+public:
+    DetenteurVerrou(const std::string& chemin, std::chrono::seconds duree) {
+        std::promise<bool> tenu;
+        auto pret = tenu.get_future();
+        fil_ = std::thread([this, chemin, duree, tenu = std::move(tenu)]() mutable {
+            natif::Verrou verrou(chemin, std::chrono::milliseconds(0));
+            tenu.set_value(verrou.etat() == natif::Verrou::Etat::Tenu);
+            std::unique_lock<std::mutex> verrouFil(mutex_);
+            condition_.wait_for(verrouFil, duree, [this] { return libere_; });
+        });
+        tenu_ = pret.get();
+    }
+    ~DetenteurVerrou() { Liberer(); }
+
+    bool Tenu() const { return tenu_; }
+    void Liberer() {
+        {
+            std::lock_guard<std::mutex> garde(mutex_);
+            libere_ = true;
+        }
+        condition_.notify_all();
+        if (fil_.joinable()) fil_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable condition_;
+    bool libere_ = false;
+    bool tenu_ = false;
+    std::thread fil_;
+};
+
+TEST(Magasin, AChangeWaitsForAHeldLockNoLongerThanItsBound) {
+    DossierTemporaire dossier;
+    const Magasin magasin(dossier.Natif("magasin"), std::chrono::milliseconds(300));
+    Disposer(magasin, [](Contenu& c) { c.DefinirBase({"A", "/a"}); });
+    const std::string avant = *dossier.Lire("magasin/MAGASIN.TXT");
+
+    DetenteurVerrou autre(natif::Joindre(magasin.Dossier(), NOM_VERROU), std::chrono::seconds(5));
+    ASSERT_TRUE(autre.Tenu());
+    Diagnostic diagnostic;
+    const Erreur erreur = magasin.Modifier(
+        [](Contenu& c) {
+            c.DefinirBase({"B", "/b"});
+            return Succes;
+        },
+        diagnostic);
+    EXPECT_EQ(erreur, DBA_E_MAGASIN_VERROUILLE);
+    EXPECT_NE(diagnostic.texte.find("verrouillé par un autre processus au-delà de 300 ms"), std::string::npos)
+        << diagnostic.texte;
+    EXPECT_EQ(magasin.Creer(diagnostic), DBA_E_MAGASIN_VERROUILLE);
+    // Reading takes no lock.
+    EXPECT_TRUE(magasin.Lire().ok());
+    autre.Liberer();
+
+    EXPECT_EQ(*dossier.Lire("magasin/MAGASIN.TXT"), avant);
+    EXPECT_FALSE(magasin.Modifier([](Contenu& c) {
+                            c.DefinirBase({"B", "/b"});
+                            return Succes;
+                        }).echec());
+    EXPECT_EQ(magasin.Lire()->bases.size(), 2u);
+}
+
+TEST(Magasin, TheNextWriterRemovesWhatUnfinishedWritesLeftAndNothingElse) {
+    DossierTemporaire dossier;
+    const Magasin magasin(dossier.Natif("magasin"));
+    Disposer(magasin, [](Contenu& c) { c.DefinirBase({"A", "/a"}); });
+    // The whole new text, and the temporary files it is written through
+    // (named after it by each system's file layer).
+    const std::string restes[] = {std::string(NOM_ECRITURE), std::string(NOM_ECRITURE) + ".aZ09xY",
+                                  std::string(NOM_ECRITURE) + ".maj-4242-0.tmp"};
+    const std::string autres[] = {"MAGASIN.TXT.bak", "MAGASIN.TXT.aZ09xY", "MAGASIN.TXT.ecriture", "notes.txt",
+                                  "AMAGASIN.TXT.ecriture-en-cours"};
+    for (const auto& nom : restes) dossier.Ecrire("magasin/" + nom, "MAGASIN-DBA 1\nbase\tA");
+    for (const auto& nom : autres) dossier.Ecrire("magasin/" + nom, "à garder");
+
+    // Reading does not touch them: only a writer, under the lock, may.
+    EXPECT_TRUE(magasin.Lire().ok());
+    for (const auto& nom : restes) EXPECT_TRUE(dossier.Lire("magasin/" + nom).has_value()) << nom;
+
+    EXPECT_FALSE(magasin.Modifier([](Contenu& c) {
+                            c.DefinirBase({"B", "/b"});
+                            return Succes;
+                        }).echec());
+    for (const auto& nom : restes) EXPECT_FALSE(dossier.Lire("magasin/" + nom).has_value()) << nom;
+    for (const auto& nom : autres) EXPECT_EQ(dossier.Lire("magasin/" + nom), "à garder") << nom;
+    EXPECT_EQ(magasin.Lire()->bases.size(), 2u);
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #pragma once
 // A temporary folder that stands for the share and the program's folder of a
 // test, removed with everything in it at the end of the test.
+//
+// Under Wine the share "\\127.0.0.1\MERVANT" is a link of the prefix to the
+// folder "partage" of the tests' folder, named by MAJ_ESSAIS (see
+// tests/support/partage_wine.sh): the temporary folder is that folder,
+// emptied at the start and the end of each test (its "partage" stays, empty),
+// and tests using it run one at a time.
 
 #include <filesystem>
 #include <optional>

@@ -1,0 +1,82 @@
+#pragma once
+// The operating system on Win32. Paths are used as they are: the share is
+// reached through its network path "\\127.0.0.1\MERVANT\...", with the wide
+// file functions. Texts cross into the system through the ANSI code page, so
+// that names and lines come back byte for byte.
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/systeme.h"
+
+namespace maj::win32 {
+
+class SystemeWin32 : public Systeme {
+public:
+    // `dossierProgramme` is a UTF-8 path; empty means the system could not tell it.
+    explicit SystemeWin32(std::string dossierProgramme);
+    ~SystemeWin32() override;
+    SystemeWin32(const SystemeWin32&) = delete;
+    SystemeWin32& operator=(const SystemeWin32&) = delete;
+
+    // A named kernel object of the system, held until the program ends: the
+    // system lets it go when the process ends, however it ends, and nothing
+    // lies on the share.
+    Erreur ReserverPartage() override;
+    Resultat<std::unique_ptr<FichierLecture>> OuvrirLecture(const std::string& chemin) override;
+    Erreur OuvrirAjoutEtFermer(const std::string& chemin) override;
+    Erreur RemplacerContenu(const std::string& chemin, std::string_view octets) override;
+    Resultat<NatureChemin> Examiner(const std::string& chemin) override;
+    Erreur CreerDossier(const std::string& chemin) override;
+    Resultat<std::unique_ptr<ListeurDossiers>> CreerListeur() override;
+    std::string Joindre(const std::string& dossier, std::string_view nom) const override;
+
+    std::string DepuisCodePage(std::string_view octets) const override;
+    Resultat<std::string> VersCodePage(std::string_view texte) const override;
+
+    Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override;
+    // The system's copy command, started for one file; into a folder that
+    // is not there it is not started (it would ask, for ever, in its
+    // minimized window) and the copy ends at once, failed.
+    Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
+                                                           const std::string& dossier) override;
+
+    Resultat<std::string> NomUtilisateur() override;
+    Resultat<std::string> DossierProgramme() const override;
+    std::string DossierSaisi(std::string saisie) const override;
+
+    std::string TexteErreurSysteme(std::int32_t code) const override;
+
+private:
+    std::string dossierProgramme_;
+    HANDLE reservation_ = nullptr;
+};
+
+// The name of the kernel object that reserves the share for one run, for
+// every session of the machine.
+inline constexpr const wchar_t* NomReservationPartage = L"Global\\MajServeur-MERVANT";
+
+// The copy command for one file into a folder: the system's xcopy by its
+// full path, going on after a failed file (/C) and overwriting without a
+// question (/Y).
+Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string& dossier);
+
+// The folder holding the running program's executable (UTF-8 path).
+Resultat<std::string> DossierExecutable();
+
+// A path as the wide functions take it; fails for a path holding a NUL, which
+// the system would cut there and so name another file.
+Resultat<std::wstring> CheminLarge(const std::string& chemin);
+
+// The system folder's copy command (xcopy.exe), by its full path.
+Resultat<std::string> ProgrammeCopie();
+
+// The command line that hands each argument whole to a program parsing it by
+// the usual Windows rules; fails for an argument no command line can carry.
+Resultat<std::wstring> LigneDeCommande(const std::vector<std::string>& arguments);
+
+// The program's error number for a system error code, which it carries.
+Erreur DepuisCodeWin32(DWORD code);
+
+}  // namespace maj::win32

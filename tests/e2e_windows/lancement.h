@@ -1,0 +1,25 @@
+#pragma once
+// Runs a Windows program to its end with no input, collecting what it writes
+// on its output and error streams, for tests of whole programs.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace maj::test {
+
+struct IssueWindows {
+    long statut = -1;  // exit code; -1 when the program could not be started or was stopped
+    std::string sortie;
+    std::string erreurs;  // the operator's messages, the journal's lines set apart
+    std::string journal;  // the journal's lines, marked, when nobody is there
+    bool delaiDepasse = false;
+};
+
+// `variables`: "NOM=valeur" set, or "NOM=" removed, in the program's
+// environment, which is otherwise this process's. A program still running
+// after `delai` is stopped (a hang, never a slow run).
+IssueWindows LancerWindows(const std::string& programme, const std::vector<std::string>& variables,
+                           std::chrono::seconds delai = std::chrono::seconds(120));
+
+}  // namespace maj::test

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs a Windows test program (the rest of the command line: the Wine runner,
+# the program, its arguments) on a virtual display of its own: an Xvfb
+# started here and stopped at the end. Without Xvfb the program runs with
+# MAJ_ECRAN_ABSENT set, and its tests that need windows skip, saying why.
+#
+# The test programs put their windows on a Wine desktop of their own, so that
+# the desktop serving this display ends with it without touching the others.
+set -uo pipefail
+
+# Listing the tests shows no window.
+for argument in "$@"; do
+  [[ "$argument" == --gtest_list_tests ]] && exec "$@"
+done
+
+if ! command -v Xvfb >/dev/null 2>&1; then
+  MAJ_ECRAN_ABSENT="Xvfb is not installed (Debian package xvfb): no display for the windows" exec "$@"
+fi
+
+numero=$(mktemp)
+# Its own streams go nowhere, so that it holds none of the caller's pipes.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numero" </dev/null >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do
+  [[ -s "$numero" ]] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.05
+done
+affichage=$(tr -dc 0-9 <"$numero")
+rm -f "$numero"
+if [[ -z "$affichage" ]]; then
+  kill "$xvfb" 2>/dev/null
+  echo "ecran_virtuel.sh: Xvfb did not start" >&2
+  exit 1
+fi
+export DISPLAY=":$affichage"
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null' EXIT
+
+# Without a window manager, Wine manages its windows itself: otherwise
+# dialogs are not brought to the front and each close costs seconds. Set once
+# in the prefix (the registry file shows it once the server has saved it).
+prefixe=${WINEPREFIX:-}
+if [[ -z "$prefixe" ]]; then
+  dossier=$PWD
+  while [[ "$dossier" != / && ! -f "$dossier/CMakeCache.txt" ]]; do dossier=$(dirname "$dossier"); done
+  prefixe="$dossier/wineprefix"
+fi
+if ! grep -qs '"Managed"="N"' "$prefixe/user.reg"; then
+  "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+fi
+
+"$@"

@@ -96,8 +96,10 @@ std::vector<std::string> MemoireAvecSecret(pid_t pid) {
     while (std::getline(cartes, ligne)) {
         unsigned long debut = 0, fin = 0;
         char droits[5] = {};
+        // A sanitizer's shadow reserves terabytes that the program never
+        // writes to itself; its own data lies in far smaller regions.
         if (std::sscanf(ligne.c_str(), "%lx-%lx %4s", &debut, &fin, droits) != 3 || droits[0] != 'r' ||
-            droits[1] != 'w')
+            droits[1] != 'w' || fin - debut > (1ul << 30))
             continue;
         std::string octets(fin - debut, '\0');
         memoire.clear();

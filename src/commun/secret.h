@@ -3,6 +3,7 @@
 // back, so that the password does not linger in freed memory.
 
 #include <string>
+#include <string_view>
 
 namespace maj {
 
@@ -18,7 +19,7 @@ inline void Oublier(std::string& texte) {
 
 // Copies a password into `cible`, overwriting what `cible` held first (should
 // the copy need a larger buffer, the old one is given back blank).
-inline void RemplacerSecret(std::string& cible, const std::string& secret) {
+inline void RemplacerSecret(std::string& cible, std::string_view secret) {
     Oublier(cible);
     cible.assign(secret);
 }

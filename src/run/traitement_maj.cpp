@@ -6,6 +6,7 @@
 
 #include "run/traitement_maj.h"
 
+#include "commun/secret.h"
 #include "commun/texte.h"
 #include "run/messages.h"
 #include "ui/frm_connexion.h"
@@ -114,6 +115,9 @@ void Frm_MAJ::TraitementMAJ() {
         ++i;
     } while (i <= constantes::NOMBRE_BASES && !W_Bases(i).empty());
     positionEnCours_ = 0;
+    // The connection made after the last base is the last one: the password
+    // goes now, not after the summary, which may wait for the operator a long time.
+    Oublier(variable_.G_MotPasse);
 
     // A listed base that the cycle did not reach, after an empty entry or
     // after the 30th line, is a base not updated.

@@ -132,6 +132,7 @@ struct CasDroits {
 
 const std::vector<CasDroits> CasSansDroits{
     {"VersionIllisible", {{"partage/TARMELDON/VERSION.txt", Ecriture}}, FinDuTraitement::ToutesAJour, {}, false},
+    {"VersionEnLectureSeule", {{"partage/TARMELDON/VERSION.txt", Lecture}}, FinDuTraitement::ToutesAJour, {}, false},
     {"DossierVersionSansEcriture", {{"partage/TARMELDON", Lecture | Traversee}}, FinDuTraitement::ToutesAJour, {},
      false},
     {"PartageSansEcriture", {{"partage", Lecture | Traversee}}, FinDuTraitement::ToutesAJour, {}, false, true},

@@ -124,12 +124,16 @@ void DialogueConnexion::keyPressEvent(QKeyEvent* evenement) {
 void DialogueConnexion::Valider() {
     dialogue_.Txt_Utilisateur.Text = VersTexte(utilisateur_->text());
     QString motPasse = motPasse_->text();
-    std::string texte = VersTexte(motPasse);
-    RemplacerSecret(dialogue_.Txt_MotPasse.Text, texte);
-    Oublier(texte);
-    motPasse.fill(QChar(0));
-    // Passed on: the box keeps no copy of it.
+    // Passed on: the box lets its text go first, so that `motPasse` holds the
+    // only reference and is wiped in place rather than copied by the wipe.
     motPasse_->clear();
+    // Converted through a buffer of our own that is wiped, where a
+    // conversion to std::string would free a copy of it unwiped.
+    QByteArray octets = motPasse.toUtf8();
+    RemplacerSecret(dialogue_.Txt_MotPasse.Text,
+                    std::string_view(octets.constData(), static_cast<std::size_t>(octets.size())));
+    octets.fill('\0');
+    motPasse.fill(QChar(0));
     dialogue_.Cmd_Ok_Click();
     if (dialogue_.Ferme()) accept();
 }

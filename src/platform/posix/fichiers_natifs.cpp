@@ -84,9 +84,25 @@ void RetirerTemporairesLaisses(const std::string& chemin) {
     ::closedir(flux);
 }
 
+// Whether the regular file at `chemin` may be written, as its own
+// permissions, its file system and the system's rules say: the rename that
+// replaces it asks only the folder, which would let a read-only file be
+// rewritten all the same. Opened without truncating or waiting, so that a
+// pipe put there meanwhile is neither blocked on nor written. (The update
+// file copy does not ask: it replaces whatever lies at its destination, as
+// a forced copy does.)
+int OuvrableEnEcriture(const std::string& chemin) {
+    Descripteur fichier(::open(chemin.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fichier.ouvert()) return errno;
+    struct stat etat{};
+    if (::fstat(fichier.fd(), &etat) != 0) return errno;
+    return S_ISREG(etat.st_mode) ? 0 : EINVAL;
+}
+
 int Remplacer(Remplacement& remplacement, const std::string& chemin, NomTemporaire nom, const struct stat* ancien,
               mode_t modeSiNouveau, std::string_view octets) {
-    int erreur = remplacement.Commencer(chemin, nom, ancien, modeSiNouveau);
+    int erreur = ancien != nullptr && S_ISREG(ancien->st_mode) ? OuvrableEnEcriture(chemin) : 0;
+    if (erreur == 0) erreur = remplacement.Commencer(chemin, nom, ancien, modeSiNouveau);
     if (erreur == 0) erreur = EcrireTout(remplacement.fd(), octets);
     if (erreur == 0) erreur = remplacement.Poser(true);
     return erreur;

@@ -81,7 +81,9 @@ private:
 // content, never anything in between: the new content is written to a
 // temporary file beside it, flushed to disk and renamed over it. The file
 // keeps its permissions and, where allowed, its owner; a new file gets
-// `modeSiNouveau` less the process's umask.
+// `modeSiNouveau` less the process's umask. A file is rewritten only where it
+// could be opened for writing: a read-only one fails with the system's
+// refusal (EACCES, EROFS...), keeps every byte and gets nothing beside it.
 [[nodiscard]] int RemplacerFichier(const std::string& chemin, std::string_view octets, mode_t modeSiNouveau);
 
 // RemplacerFichier for a file that the run rewrites, with the program's own

@@ -52,7 +52,12 @@ std::optional<std::string> Desechapper(std::string_view champ) {
         if (i + 3 < champ.size() && champ[i + 1] == 'x') {
             const int fort = ValeurHex(champ[i + 2]), faible = ValeurHex(champ[i + 3]);
             if (fort < 0 || faible < 0) return std::nullopt;
-            sortie.push_back(static_cast<char>(fort * 16 + faible));
+            // Only what the writer escapes: any other byte would be written
+            // back raw, and a byte that is not UTF-8 would make the whole
+            // store unreadable after the next change.
+            const auto octet = static_cast<unsigned char>(fort * 16 + faible);
+            if (!EstControle(octet)) return std::nullopt;
+            sortie.push_back(static_cast<char>(octet));
             i += 3;
             continue;
         }

@@ -12,7 +12,8 @@
 namespace composant_dba {
 
 std::string Echapper(std::string_view champ);
-// Nothing for a field that is not in the escaped form.
+// Nothing for a field that is not in the escaped form, which escapes only
+// "\" and the control bytes.
 std::optional<std::string> Desechapper(std::string_view champ);
 
 std::string LigneDeChamps(const std::vector<std::string>& champs);

@@ -1,8 +1,10 @@
 // The stand-in's store reader: any text is either refused with a diagnostic
-// or read into content that is valid, and that writes back to a text.
+// or read into content that is valid, and whose written text reads back to
+// the same text.
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "composant_dba/magasin.h"
@@ -16,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         return 0;
     }
     if (composant_dba::Valider(*contenu)) std::abort();
-    if (composant_dba::Ecrire(*contenu).rfind(composant_dba::SIGNATURE, 0) != 0) std::abort();
+    const std::string ecrit = composant_dba::Ecrire(*contenu);
+    if (ecrit.rfind(composant_dba::SIGNATURE, 0) != 0) std::abort();
+    composant_dba::Diagnostic relu;
+    const auto encore = composant_dba::Analyser(ecrit, relu);
+    if (!encore || composant_dba::Ecrire(*encore) != ecrit) std::abort();
     return 0;
 }

@@ -129,7 +129,9 @@ TEST(Champs, AnyTextRoundTripsThroughOneLine) {
         ASSERT_TRUE(champs.has_value()) << ligne;
         EXPECT_EQ(*champs, (std::vector<std::string>{texte, texte}));
     }
-    for (const char* invalide : {"\\", "\\q", "\\x4", "\\xZZ", "a\x01"})
+    // An escape of a byte the writer writes as it is would not come back the
+    // same: "\xED" would be written back raw, and is not UTF-8.
+    for (const char* invalide : {"\\", "\\q", "\\x4", "\\xZZ", "a\x01", "\\x41", "\\xED", "\\x80"})
         EXPECT_FALSE(Desechapper(invalide).has_value()) << invalide;
 }
 

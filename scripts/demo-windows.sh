@@ -3,7 +3,8 @@
 # cross-compiles majserveur.exe and the stand-in component, lays out a
 # demonstration share in the Wine prefix from scratch, registers the stand-in
 # as the application's component is registered on a server, runs the program
-# unattended and shows what the run changed.
+# (its windows on a desktop, unattended without a display) and shows what the
+# run changed.
 #
 #   ./scripts/demo-windows.sh                      every base is updated
 #   ./scripts/demo-windows.sh une-base-en-echec    BASE2 has no INSTALLMAJ folder: its
@@ -27,8 +28,10 @@ cmake -S . -B "$construction" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.c
   -DMAJ_TESTS=OFF -DMAJ_BENCHMARKS=OFF >/dev/null
 cmake --build "$construction" --parallel "${MAJ_TRAVAUX:-2}" --target majserveur dba_admin composant_dba_com
 
-# Unattended: no display, so that nobody is asked anything.
-unset DISPLAY WAYLAND_DISPLAY
+# On a desktop (DISPLAY set) the program shows its windows and waits for the
+# operator to close its summary; without a display it runs unattended, its
+# messages on the error stream, and nobody is asked anything.
+unset WAYLAND_DISPLAY
 trap prefixe_arreter EXIT
 prefixe_demarrer "$construction"
 
@@ -90,7 +93,7 @@ prefixe_wine "$construction/majserveur.exe"
 statut=$?
 set -e
 echo
-echo "== Exit status: $statut (0 every base updated, 1 some not updated, 2 ended early)"
+echo "== Exit status: $statut (0 every base updated, 1 some not updated, 2 ended early, 3 another run on the share)"
 
 echo
 echo "== Update files in each base's INSTALLMAJ folder"

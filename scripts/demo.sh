@@ -69,7 +69,7 @@ set +e
 statut=$?
 set -e
 echo
-echo "== Exit status: $statut (0 every base updated, 1 some not updated, 2 ended early)"
+echo "== Exit status: $statut (0 every base updated, 1 some not updated, 2 ended early, 3 another run on the share)"
 
 echo
 echo "== Update files in each base's INSTALLMAJ folder"

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -17,6 +15,10 @@
 #include "support/partage_temporaire.h"
 #include "support/systeme_du_test.h"
 #include "ui/frm_maj.h"
+
+#ifndef _WIN32
+#include "support/limite_taille_fichiers.h"
+#endif
 
 namespace maj::test {
 namespace {
@@ -197,29 +199,6 @@ TEST_F(Copie, SpecialFilesAtTheDestinationAreReplacedNeverOpened) {
     EXPECT_EQ(dossier.Lire("ailleurs/CIBLE.DAT"), "hors de la base");
     EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / "ailleurs/ABSENT.DAT"));
 }
-
-// Files may grow no larger than `octets` while it lives: a write past that
-// fails part-way, as on a full disk.
-class LimiteTailleFichiers {
-public:
-    explicit LimiteTailleFichiers(rlim_t octets) {
-        ::getrlimit(RLIMIT_FSIZE, &avant_);
-        signal_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limite = avant_;
-        limite.rlim_cur = octets;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &limite) == 0;
-    }
-    ~LimiteTailleFichiers() {
-        ::setrlimit(RLIMIT_FSIZE, &avant_);
-        ::signal(SIGXFSZ, signal_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit avant_{};
-    sighandler_t signal_;
-    bool ok_ = false;
-};
 
 // A copy that fails part-way (a full disk) leaves the previous file whole
 // under its name, and nothing beside it; the files that fit are copied.

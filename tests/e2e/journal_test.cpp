@@ -19,22 +19,11 @@
 #include <thread>
 
 #include "e2e/terrain.h"
+#include "e2e/textes_attendus.h"
 #include "support/pty.h"
 
 namespace maj::test {
 namespace {
-
-constexpr const char* Base2NonMiseAJour =
-    "Message TARMELDON [erreur]\n"
-    "La mise à jour du serveur contient des erreurs.\n"
-    "\n"
-    "Base Base Une : mise à jour.\n"
-    "\n"
-    "Base BASE3 : mise à jour.\n"
-    "\n"
-    "Base BASE2 : non mise à jour.\n"
-    "\n"
-    "Veuillez contacter TARMELDON.\n";
 
 std::vector<std::string> Lignes(const std::string& texte) {
     std::vector<std::string> lignes;
@@ -160,7 +149,7 @@ TEST_F(JournalDuProgramme, UnattendedTheJournalLinesGoBesideTheMessagesOnTheErro
     fs::remove_all(DossierBase("BASE2") / "INSTALLMAJ");
     const IssueProgramme issue = LancerSansOperateur();
     EXPECT_EQ(issue.statut, 1);
-    EXPECT_EQ(issue.erreurs, Base2NonMiseAJour);
+    EXPECT_EQ(issue.erreurs, attendu::Base2NonMiseAJour.erreurs);
 
     const auto evenements = EvenementsDuFlux(issue.journal);
     ASSERT_FALSE(evenements.empty());
@@ -207,7 +196,7 @@ TEST_F(JournalDuProgramme, TheSystemLogGetsEveryEventOfTheErrorStreamsJournal) {
 
     const IssueProgramme issue = LancerSansOperateur(journalSysteme.Envelopper(programme_.string()));
     EXPECT_EQ(issue.statut, 1) << issue.erreurs;
-    EXPECT_EQ(issue.erreurs, Base2NonMiseAJour);
+    EXPECT_EQ(issue.erreurs, attendu::Base2NonMiseAJour.erreurs);
 
     const auto recus = Evenements(journalSysteme.Recus());
     std::vector<std::string> textes;
@@ -236,7 +225,7 @@ TEST_F(JournalDuProgramme, ASystemLogThatDoesNotReadNeverHoldsTheRun) {
 
     const IssueProgramme issue = LancerSansOperateur(journalSysteme.Envelopper(programme_.string()));
     EXPECT_EQ(issue.statut, 1) << issue.erreurs;
-    EXPECT_EQ(issue.erreurs, Base2NonMiseAJour);
+    EXPECT_EQ(issue.erreurs, attendu::Base2NonMiseAJour.erreurs);
     const auto evenements = EvenementsDuFlux(issue.journal);
     ASSERT_FALSE(evenements.empty());
     EXPECT_EQ(evenements.back().rfind("Fin du traitement : des bases non mises à jour", 0), 0u);

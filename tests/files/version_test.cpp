@@ -1,10 +1,6 @@
 // The version file refresh at the end of the run, on a temporary share.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +12,10 @@
 #include "support/partage_temporaire.h"
 #include "support/systeme_du_test.h"
 #include "ui/frm_maj.h"
+
+#ifndef _WIN32
+#include "support/limite_taille_fichiers.h"
+#endif
 
 namespace maj::test {
 namespace {
@@ -144,29 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& cas) { return std::string(cas.param.cas); });
 
 #ifndef _WIN32
-// Files may grow no larger than `octets` while it lives: a write past that
-// fails part-way, as on a full disk.
-class LimiteTailleFichiers {
-public:
-    explicit LimiteTailleFichiers(rlim_t octets) {
-        ::getrlimit(RLIMIT_FSIZE, &avant_);
-        signal_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limite = avant_;
-        limite.rlim_cur = octets;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &limite) == 0;
-    }
-    ~LimiteTailleFichiers() {
-        ::setrlimit(RLIMIT_FSIZE, &avant_);
-        ::signal(SIGXFSZ, signal_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit avant_{};
-    sighandler_t signal_;
-    bool ok_ = false;
-};
-
 TEST_F(FichierVersion, AWriteFailingPartWayLeavesTheOldContentWhole) {
     std::string ancien;
     for (int k = 1; k <= 1000; ++k) ancien += "version " + std::to_string(k) + "\r\n";

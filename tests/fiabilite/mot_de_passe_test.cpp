@@ -15,6 +15,7 @@
 
 #include "e2e/terrain.h"
 #include "standin/disposition.h"
+#include "support/memoire.h"
 #include "support/pty.h"
 
 namespace maj::test {
@@ -86,35 +87,6 @@ std::vector<std::string> FichiersAvecSecret(const fs::path& racine, fs::file_tim
     return trouves;
 }
 
-// Where the secret lies in the writable memory of a process: the start of
-// each region holding it.
-std::vector<std::string> MemoireAvecSecret(pid_t pid) {
-    std::vector<std::string> trouves;
-    std::ifstream cartes("/proc/" + std::to_string(pid) + "/maps");
-    std::ifstream memoire("/proc/" + std::to_string(pid) + "/mem", std::ios::binary);
-    std::string ligne;
-    while (std::getline(cartes, ligne)) {
-        unsigned long debut = 0, fin = 0;
-        char droits[5] = {};
-        // A sanitizer's shadow reserves terabytes that the program never
-        // writes to itself; its own data lies in far smaller regions.
-        if (std::sscanf(ligne.c_str(), "%lx-%lx %4s", &debut, &fin, droits) != 3 || droits[0] != 'r' ||
-            droits[1] != 'w' || fin - debut > (1ul << 30))
-            continue;
-        std::string octets(fin - debut, '\0');
-        memoire.clear();
-        memoire.seekg(static_cast<std::streamoff>(debut));
-        if (!memoire.read(octets.data(), static_cast<std::streamsize>(octets.size()))) continue;
-        for (auto k = octets.find(Secret); k != std::string::npos; k = octets.find(Secret, k + 1)) {
-            std::string autour = octets.substr(k >= 48 ? k - 48 : 0, 48 + Secret.size() + 48);
-            for (char& c : autour)
-                if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) c = '.';
-            trouves.push_back(ligne.substr(0, ligne.find(' ')) + " +" + std::to_string(k) + " " + autour);
-        }
-    }
-    return trouves;
-}
-
 using MotDePasse = Terrain;
 
 TEST_F(MotDePasse, ThePasswordTypedNeverAppearsInOutputArgumentsEnvironmentOrFiles) {
@@ -147,23 +119,36 @@ TEST_F(MotDePasse, ThePasswordTypedNeverAppearsInOutputArgumentsEnvironmentOrFil
 }
 
 // Once the last connection is made, the program keeps no copy of the
-// password: at the summary, its memory no longer holds it.
-TEST_F(MotDePasse, ThePasswordIsGoneFromTheProgramsMemoryAtTheSummary) {
-    Changer([](composant_dba::Contenu& c) {
+// password, whatever its length: at the summary, its memory holds no piece
+// of it, not even in the buffers the terminal's editor outgrew as it was
+// typed. The program waits at the summary, its memory read as it is.
+class MotDePasseEnMemoire : public Terrain, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(MotDePasseEnMemoire, IsGoneFromTheProgramsMemoryAtTheSummary) {
+    const std::string secret = SecretFabrique(GetParam(), 4729);
+    Changer([&](composant_dba::Contenu& c) {
         c.DefinirUtilisateur(UtilisateurDeTest("ADM", "pas vide"));
-        c.DefinirUtilisateur(UtilisateurDeTest("OPERATEUR", Secret));
+        c.DefinirUtilisateur(UtilisateurDeTest("OPERATEUR", secret));
         for (const auto& base : NomsBases()) c.AjouterDroit({"OPERATEUR", base});
     });
     Pty operateur(programme_.string(), {}, [] { ::unsetenv("QT_QPA_PLATFORM"); });
     ASSERT_TRUE(operateur.Attendre("Utilisateur : "));
     operateur.Taper(std::string(64, '\x7f') + "OPERATEUR\r");
     ASSERT_TRUE(operateur.Attendre("Mot de Passe : "));
-    operateur.Taper(Secret + "\r");
+    operateur.Taper(secret + "\r");
     ASSERT_TRUE(operateur.Attendre("Appuyez sur Entrée pour continuer."));
-    EXPECT_EQ(MemoireAvecSecret(operateur.Processus()), std::vector<std::string>{});
+    constexpr std::size_t Morceau = 64;
+    for (std::size_t debut = 0; debut < secret.size(); debut += Morceau) {
+        const std::string morceau = secret.substr(debut, Morceau);
+        EXPECT_EQ(OccurrencesEnMemoire(operateur.Processus(), morceau), std::vector<std::string>{})
+            << "bytes " << debut << " to " << debut + morceau.size();
+    }
     operateur.Taper("\n");
     EXPECT_EQ(operateur.Fin(), 0);
 }
+
+// Beyond 1,024 characters the editor's first buffer is outgrown.
+INSTANTIATE_TEST_SUITE_P(Longueurs, MotDePasseEnMemoire, testing::Values(24u, 1100u));
 
 }  // namespace
 }  // namespace maj::test

@@ -13,13 +13,9 @@
 #include <QtTest>
 #include <deque>
 #include <functional>
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
 
 #include "commun/secret.h"
 #include "frontends/qt/boite_saisie.h"
@@ -29,6 +25,7 @@
 #include "platform/posix/systeme_posix.h"
 #include "run/messages.h"
 #include "support/faux_composant.h"
+#include "support/memoire.h"
 #include "support/partage_temporaire.h"
 #include "ui/frm_connexion.h"
 #include "ui/frm_maj.h"
@@ -114,50 +111,6 @@ void Taper(QWidget* zone, const QString& texte) {
         QApplication::sendEvent(zone, &appui);
         QApplication::sendEvent(zone, &relache);
     }
-}
-
-// How many times `motif` lies in the process's writable memory. The regions
-// are listed first and read into a mapping made after, which the list does
-// not hold, so that the count never finds the reading's own copy.
-// A sanitizer's shadow reserves terabytes that the program never writes to
-// itself; its own data lies in far smaller regions.
-constexpr unsigned long PlusGrandeRegionLue = 1ul << 30;
-
-int OccurrencesEnMemoire(std::string_view motif) {
-    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> regions;
-    {
-        std::FILE* cartes = std::fopen("/proc/self/maps", "r");
-        if (cartes == nullptr) return -1;
-        unsigned long debut = 0, fin = 0;
-        char droits[5] = {};
-        char reste[4096];
-        while (std::fscanf(cartes, "%lx-%lx %4s", &debut, &fin, droits) == 3) {
-            if (droits[0] == 'r' && droits[1] == 'w' && fin - debut <= PlusGrandeRegionLue)
-                regions.emplace_back(debut, fin);
-            if (std::fgets(reste, sizeof reste, cartes) == nullptr) break;
-        }
-        std::fclose(cartes);
-    }
-    std::size_t plusGrande = 0;
-    for (const auto& [debut, fin] : regions) plusGrande = std::max<std::size_t>(plusGrande, fin - debut);
-    void* tampon = ::mmap(nullptr, plusGrande, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    const int memoire = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
-    if (tampon == MAP_FAILED || memoire < 0) return -1;
-    int trouves = 0;
-    for (const auto& [debut, fin] : regions) {
-        const ssize_t lus = ::pread(memoire, tampon, fin - debut, static_cast<off_t>(debut));
-        if (lus <= 0) continue;
-        const char* octets = static_cast<const char*>(tampon);
-        const char* bout = octets + lus;
-        for (const void* p; (p = ::memmem(octets, static_cast<std::size_t>(bout - octets), motif.data(),
-                                          motif.size())) != nullptr;) {
-            ++trouves;
-            octets = static_cast<const char*>(p) + 1;
-        }
-    }
-    ::close(memoire);
-    ::munmap(tampon, plusGrande);
-    return trouves;
 }
 
 // The expected pixels of a place in twips, at the test screen's resolution.
@@ -369,11 +322,14 @@ void FenetresQtTest::MotPasseMasqueEtGardeTelQuel() {
 }
 
 // Once passed on to the run, the password typed is nowhere else in the
-// program: neither in the box nor in a buffer of its conversion.
+// program: neither in the box nor in a buffer or register of its
+// conversion. Memory is read as the dialog left it, registers included; the
+// box's own UTF-16 editing buffers are the toolkit's and are not looked for.
 void FenetresQtTest::MotPasseNulPartAilleursEnMemoire() {
-    // In read-only data, where the count does not look.
+    // In read-only data, where the search does not look.
     static constexpr char Secret[] = "Qt-Secr3t-Mot-De-Passe-8153";
     Variable variable;
+    test::Registres registres;
     {
         Frm_Connexion dialogue(variable);
         dialogue.Form_Load();
@@ -384,10 +340,11 @@ void FenetresQtTest::MotPasseNulPartAilleursEnMemoire() {
         QTest::mouseClick(Enfant<QPushButton>(&fenetre, "Cmd_Ok"), Qt::LeftButton);
         QVERIFY(dialogue.Ferme());
     }
-    QVERIFY(variable.G_MotPasse == Secret);
-    QCOMPARE(OccurrencesEnMemoire(Secret), 1);
+    registres.Deposer();
+    QCOMPARE(test::OccurrencesIci(Secret).size(), std::size_t(1));
+    QVERIFY(test::MemeSecret(variable.G_MotPasse, Secret));
     Oublier(variable.G_MotPasse);
-    QCOMPARE(OccurrencesEnMemoire(Secret), 0);
+    QCOMPARE(test::OccurrencesIci(Secret), std::vector<std::string>{});
 }
 
 void FenetresQtTest::CaseFermetureNeChangeRien() {

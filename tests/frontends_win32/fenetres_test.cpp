@@ -10,12 +10,14 @@
 #include <optional>
 #include <sstream>
 
+#include "commun/secret.h"
 #include "frontends/win32/boite_saisie.h"
 #include "frontends/win32/dialogue_connexion.h"
 #include "frontends/win32/fenetres_win32.h"
 #include "frontends_win32/ecran.h"
 #include "platform/win32/texte_large.h"
 #include "run/traitement_maj.h"
+#include "support/memoire.h"
 #include "ui/frm_connexion.h"
 
 namespace maj::test {
@@ -319,6 +321,26 @@ INSTANTIATE_TEST_SUITE_P(
                             true},
                       Geste{"CloseBox", win32::ID_TXT_MOTPASSE, 0, 0, 0, true, false, false}),
     [](const auto& cas) { return std::string(cas.param.nom); });
+
+// Once passed on to the run, the password typed is nowhere else in the
+// program's memory: neither in the box's text read back nor in a buffer of
+// its conversion. The box's own UTF-16 text is the system's, and is not
+// looked for.
+TEST_F(FenetresNatives, ThePasswordConfirmedIsNowhereElseInMemory) {
+    // In read-only data, where the search does not look.
+    static constexpr char Secret[] = "W32-Secr3t-Mot-De-Passe-6271";
+    Connexion("Paul", [&](HWND boite) {
+        const HWND motPasse = ::GetDlgItem(boite, win32::ID_TXT_MOTPASSE);
+        ecran::Taper(motPasse, L"W32-Secr3t-Mot-De-Passe-6271");
+        ASSERT_TRUE(ecran::AttendreTexte(motPasse, L"W32-Secr3t-Mot-De-Passe-6271"));
+        ::PostMessageW(::GetDlgItem(boite, win32::ID_CMD_OK), BM_CLICK, 0, 0);
+        EXPECT_TRUE(ecran::AttendreDisparition(boite, 5s));
+    });
+    EXPECT_EQ(test::OccurrencesIci(Secret).size(), 1u);
+    EXPECT_TRUE(test::MemeSecret(variable_.G_MotPasse, Secret));
+    Oublier(variable_.G_MotPasse);
+    EXPECT_EQ(test::OccurrencesIci(Secret), std::vector<std::string>{});
+}
 
 // ---- Messages ----
 

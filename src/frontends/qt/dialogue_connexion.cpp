@@ -127,12 +127,9 @@ void DialogueConnexion::Valider() {
     // Passed on: the box lets its text go first, so that `motPasse` holds the
     // only reference and is wiped in place rather than copied by the wipe.
     motPasse_->clear();
-    // Converted through a buffer of our own that is wiped, where a
-    // conversion to std::string would free a copy of it unwiped.
-    QByteArray octets = motPasse.toUtf8();
-    RemplacerSecret(dialogue_.Txt_MotPasse.Text,
-                    std::string_view(octets.constData(), static_cast<std::size_t>(octets.size())));
-    octets.fill('\0');
+    // Converted by our own loop straight into the dialog's text: the
+    // toolkit's conversion would leave its own buffer and registers behind.
+    Utf8DepuisUtf16Secret(dialogue_.Txt_MotPasse.Text, motPasse.utf16(), static_cast<std::size_t>(motPasse.size()));
     motPasse.fill(QChar(0));
     dialogue_.Cmd_Ok_Click();
     if (dialogue_.Ferme()) accept();

@@ -143,11 +143,8 @@ void Terminal::AfficherModal(Frm_Connexion& dialogue) {
             dialogue.Cmd_Annuler_Click();
         } else {
             std::string nom = dialogue.Txt_Utilisateur.Text;
-            // Room enough that typing never moves the password to a new
-            // buffer, leaving its start in the old one.
             std::string motPasse;
-            motPasse.reserve(1024);
-            motPasse.assign(dialogue.Txt_MotPasse.Text);
+            RemplacerSecret(motPasse, dialogue.Txt_MotPasse.Text);
             const bool nomSelectionne = dialogue.Txt_Utilisateur.SelStart == 0 && !nom.empty() &&
                                         dialogue.Txt_Utilisateur.SelLength == NombreCaracteres(nom);
             const std::string libelleNom = std::string(Frm_Connexion::Etq_Utilisateur) + " : ";
@@ -221,7 +218,8 @@ Terminal::FinSaisie Terminal::Editer(ModeBrut& mode, std::string_view libelle, s
             if (!texte.empty()) texte.pop_back();
             Ecrire(Espaces(avant - colonnes(texte), "\b \b"));
         } else {
-            texte.push_back(static_cast<char>(c));
+            // The text may be the password: a buffer it outgrows is wiped.
+            AjouterSecret(texte, static_cast<char>(c));
             if (!masque) Ecrire(std::string(1, static_cast<char>(c)));
             else if (!EstSuite(c)) Ecrire("*");
         }

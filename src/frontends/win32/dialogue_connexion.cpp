@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "commun/secret.h"
 #include "frontends/win32/dialogue_vide.h"
 #include "frontends/win32/geometrie.h"
 #include "platform/win32/texte_large.h"
@@ -78,9 +79,19 @@ void Preparer(HWND fenetre, Frm_Connexion& dialogue) {
     }
 }
 
+// The password box's text, converted by our own loop into `cible`: the
+// system's conversion would leave its own copies behind. The box's UTF-16
+// text is wiped once read.
+void LireMotPasse(HWND boite, std::string& cible) {
+    std::wstring texte(static_cast<std::size_t>(::GetWindowTextLengthW(boite)) + 1, L'\0');
+    const int lus = ::GetWindowTextW(boite, texte.data(), static_cast<int>(texte.size()));
+    Utf8DepuisUtf16Secret(cible, texte.data(), static_cast<std::size_t>(std::max(lus, 0)));
+    ::SecureZeroMemory(texte.data(), texte.size() * sizeof(wchar_t));
+}
+
 void Valider(HWND fenetre, Frm_Connexion& dialogue) {
     dialogue.Txt_Utilisateur.Text = TexteControle(::GetDlgItem(fenetre, ID_TXT_UTILISATEUR));
-    dialogue.Txt_MotPasse.Text = TexteControle(::GetDlgItem(fenetre, ID_TXT_MOTPASSE));
+    LireMotPasse(::GetDlgItem(fenetre, ID_TXT_MOTPASSE), dialogue.Txt_MotPasse.Text);
     dialogue.Cmd_Ok_Click();
     if (dialogue.Ferme()) ::EndDialog(fenetre, IDOK);
 }

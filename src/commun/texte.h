@@ -23,4 +23,13 @@ inline std::string PremierCaractere(std::string_view texte) {
     return std::string(texte.substr(0, fin));
 }
 
+// The first `n` characters, whole; the text itself when it has no more.
+inline std::string_view PremiersCaracteres(std::string_view texte, std::size_t n) {
+    std::size_t fin = 0;
+    for (std::size_t vus = 0; fin < texte.size(); ++fin) {
+        if ((static_cast<unsigned char>(texte[fin]) & 0xC0) != 0x80 && vus++ == n) break;
+    }
+    return texte.substr(0, fin);
+}
+
 }  // namespace maj

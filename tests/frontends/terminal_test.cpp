@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "commun/texte.h"
 #include "support/pty.h"
 #include "support/partage_temporaire.h"
 
@@ -105,6 +107,73 @@ TEST_F(Terminal, KeysTypedAheadAnswerNothing) {
     // The update's file went to the folder typed at the prompt.
     EXPECT_TRUE(dossier.Lire("bases/SANSCHEMIN/INSTALLMAJ/patch.sql").has_value());
 }
+
+// The status line fits the terminal, whatever its width and when the width
+// changes while the run works: no drawing reaches the last column, where
+// the terminal would wrap it and every turn would add a line.
+struct CasLargeur {
+    const char* nom;
+    unsigned short avant, apres;  // the width at the start, and from the folder prompt on
+};
+
+class LargeurEtat : public Terminal, public ::testing::WithParamInterface<CasLargeur> {};
+
+// The status drawings in `sortie`: each is the status text, cut or not,
+// then a space and the turning mark.
+std::vector<std::string> DessinsEtat(std::string_view sortie) {
+    const std::string etat = "Mise à niveau — Mise à niveau en cours...";
+    std::vector<std::string> dessins;
+    std::size_t debut = 0;
+    for (std::size_t k = 0; k <= sortie.size(); ++k) {
+        if (k < sortie.size() && sortie[k] != '\r' && sortie[k] != '\n') continue;
+        const std::string_view morceau = sortie.substr(debut, k - debut);
+        debut = k + 1;
+        if (morceau.size() < 3 || morceau[morceau.size() - 2] != ' ' ||
+            std::string_view("|/-\\ ").find(morceau.back()) == std::string_view::npos)
+            continue;
+        const std::string_view texte = morceau.substr(0, morceau.size() - 2);
+        if (!texte.empty() && etat.compare(0, texte.size(), texte) == 0) dessins.emplace_back(morceau);
+    }
+    return dessins;
+}
+
+TEST_P(LargeurEtat, TheStatusLineNeverReachesTheLastColumn) {
+    const CasLargeur cas = GetParam();
+    dossier.Ecrire("partage/BASES.TXT", "SANSCHEMIN\r\nA\r\n");
+    dossier.CreerDossier("bases/SANSCHEMIN/INSTALLMAJ");
+    Pty pty(ESSAI_TERMINAL, {dossier.Natif()}, [largeur = cas.avant] {
+        winsize taille{};
+        taille.ws_row = 40;
+        taille.ws_col = largeur;
+        ::ioctl(STDIN_FILENO, TIOCSWINSZ, &taille);
+    });
+    ASSERT_TRUE(pty.Attendre("Utilisateur : "));
+    pty.Taper("dupont\n");
+    ASSERT_TRUE(pty.Attendre("Mot de Passe : "));
+    pty.Taper("s3cret\n");
+    ASSERT_TRUE(pty.Attendre("\r\n> "));
+    const std::size_t redimensionne = pty.Sortie().size();
+    pty.Redimensionner(cas.apres);
+    pty.Taper(dossier.Natif("bases/SANSCHEMIN") + "\n");
+    ASSERT_TRUE(pty.Attendre("Appuyez sur Entrée pour continuer."));
+    pty.Taper("\n");
+    EXPECT_EQ(pty.Fin(), 0);
+
+    const std::string sortie = pty.Sortie();
+    for (const auto& [depuis, jusque, largeur] :
+         {std::tuple{std::size_t{0}, redimensionne, cas.avant}, std::tuple{redimensionne, sortie.size(), cas.apres}}) {
+        const auto dessins = DessinsEtat(std::string_view(sortie).substr(depuis, jusque - depuis));
+        EXPECT_FALSE(dessins.empty()) << "width " << largeur;
+        for (const std::string& dessin : dessins)
+            EXPECT_LT(NombreCaracteres(dessin), largeur) << "\"" << dessin << "\" at width " << largeur;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Largeurs, LargeurEtat,
+                         ::testing::Values(CasLargeur{"Wide", 200, 200}, CasLargeur{"Narrow", 20, 20},
+                                           CasLargeur{"JustTooNarrow", 43, 43}, CasLargeur{"Shrinks", 80, 24},
+                                           CasLargeur{"Grows", 12, 60}),
+                         [](const auto& c) { return std::string(c.param.nom); });
 
 struct CasAnnulation {
     const char* nom;

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,13 @@ Pty::Pty(const std::string& programme, const std::vector<std::string>& arguments
         ::execv(programme.c_str(), argv.data());
         ::_exit(127);
     }
+}
+
+void Pty::Redimensionner(unsigned short colonnes, unsigned short lignes) {
+    winsize taille{};
+    taille.ws_row = lignes;
+    taille.ws_col = colonnes;
+    ::ioctl(maitre_, TIOCSWINSZ, &taille);
 }
 
 Pty::~Pty() {

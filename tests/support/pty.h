@@ -32,6 +32,8 @@ public:
     int AttendreUn(const std::vector<std::string_view>& textes,
                    std::chrono::seconds delai = std::chrono::seconds(30));
     void Taper(std::string_view touches);
+    // Resizes the terminal, as the operator does with its window.
+    void Redimensionner(unsigned short colonnes, unsigned short lignes = 40);
     // Waits for the end of the program (reading what it still writes) and
     // returns its wait status; -1 when it did not end within `delai`.
     int Fin(std::chrono::seconds delai = std::chrono::seconds(30));

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "commun/secret.h"
@@ -82,17 +84,29 @@ std::optional<std::string> Terminal::LireLigne() {
     return ligne;
 }
 
+// The status line never reaches the terminal's last column, where the
+// terminal would wrap it and each turn would add a line. The width is asked
+// at each drawing: the operator may resize the terminal while the run works.
+std::size_t Terminal::LargeurEtat() const {
+    winsize taille{};
+    if (::ioctl(acces_.Sortie(), TIOCGWINSZ, &taille) != 0 || taille.ws_col == 0) return 79;
+    return taille.ws_col - 1u;
+}
+
 void Terminal::AfficherEtat() {
     if (ferme_) return;
-    std::string ligne = "\r" + TexteEtat() + " ";
-    ligne.push_back(sablier_ ? Tours[tour_ % Tours.size()] : ' ');
-    Ecrire(ligne);
+    const std::size_t largeur = LargeurEtat();
+    // The turning mark and its space are kept; the text is cut before them.
+    std::string etat(PremiersCaracteres(TexteEtat(), largeur > 2 ? largeur - 2 : 0));
+    if (largeur >= 2) etat.append(" ").push_back(sablier_ ? Tours[tour_ % Tours.size()] : ' ');
+    Ecrire("\r" + etat);
+    largeurAffichee_ = NombreCaracteres(etat);
     etatAffiche_ = true;
 }
 
 void Terminal::EffacerEtat() {
     if (!etatAffiche_) return;
-    Ecrire("\r" + Espaces(NombreCaracteres(TexteEtat()) + 2, " ") + "\r");
+    Ecrire("\r" + Espaces(std::min(largeurAffichee_, LargeurEtat()), " ") + "\r");
     etatAffiche_ = false;
 }
 

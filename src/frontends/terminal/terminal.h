@@ -68,11 +68,13 @@ private:
     void DebutEchange();
     void AfficherEtat();
     void EffacerEtat();
+    std::size_t LargeurEtat() const;
 
     AccesTerminal acces_;
     bool sablier_ = false;
     bool ferme_ = false;
     bool etatAffiche_ = false;
+    std::size_t largeurAffichee_ = 0;
     std::size_t tour_ = 0;
 };
 

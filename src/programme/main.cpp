@@ -11,6 +11,7 @@
 #include "frontends/qt/fenetres_qt.h"
 #include "frontends/sans_operateur/sans_operateur.h"
 #include "frontends/terminal/terminal.h"
+#include "platform/posix/flux_standard.h"
 #include "platform/posix/journal_syslog.h"
 #include "platform/posix/registre_composants.h"
 #include "platform/posix/systeme_posix.h"
@@ -33,6 +34,7 @@ int Lancer(maj::Systeme& systeme, maj::dba::Activation& composants, maj::Fenetre
 }  // namespace
 
 int main(int argc, char** argv) {
+    maj::posix::OuvrirFluxStandard();
     // A message written where nobody reads any more (an error stream piped to
     // a reader that has gone) fails as a write, instead of ending the run
     // before the version file is refreshed. Commands start with every signal

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "console.h"
+#include "platform/win32/sortie_windows.h"
 #include "platform/win32/texte_large.h"
 
 namespace composant_dba::console {
@@ -19,6 +20,25 @@ bool EstConsole(HANDLE poignee) {
     DWORD mode = 0;
     return ::GetConsoleMode(poignee, &mode) != 0;
 }
+
+// What the tool writes to a console is shown through the console's UTF-16
+// output, readable whatever its code page; files and pipes get the bytes.
+struct SortiesLisibles {
+    maj::win32::SortieWindows sortie{::GetStdHandle(STD_OUTPUT_HANDLE)};
+    maj::win32::SortieWindows erreur{::GetStdHandle(STD_ERROR_HANDLE)};
+    std::streambuf* avantSortie = std::cout.rdbuf();
+    std::streambuf* avantErreur = std::cerr.rdbuf();
+    SortiesLisibles() {
+        if (sortie.Console()) std::cout.rdbuf(&sortie);
+        if (erreur.Console()) std::cerr.rdbuf(&erreur);
+    }
+    // The streams outlive this object: they get their own buffers back.
+    ~SortiesLisibles() {
+        std::cout.flush();
+        std::cout.rdbuf(avantSortie);
+        std::cerr.rdbuf(avantErreur);
+    }
+} sortiesLisibles;
 
 }  // namespace
 

@@ -6,10 +6,7 @@
 // window, it runs unattended, with its messages on the error stream and its
 // questions answered as Cancel.
 
-#include <fcntl.h>
-#include <io.h>
-
-#include <iostream>
+#include <ostream>
 
 #include "frontends/commun/journal_flux.h"
 #include "frontends/sans_operateur/sans_operateur.h"
@@ -18,14 +15,16 @@
 #include "platform/win32/com/com_initialise.h"
 #include "platform/win32/journal_evenements.h"
 #include "platform/win32/presence_operateur.h"
+#include "platform/win32/sortie_windows.h"
 #include "platform/win32/systeme_win32.h"
 #include "programme/sortie.h"
 #include "ui/frm_maj.h"
 
 int main() {
-    // The messages leave as the program wrote them, each line ended by LF
-    // as on every platform, not turned into CR LF by the text mode.
-    _setmode(_fileno(stderr), _O_BINARY);
+    // The error stream: the bytes as written (each line ended by LF, as on
+    // every platform) to a file or pipe, readable text on a console.
+    maj::win32::SortieWindows sortie(maj::win32::ErreurStandardOuConsoleParente());
+    std::ostream erreur(&sortie);
     // Every COM object of the run is released before the thread leaves COM.
     maj::win32::ComInitialise com;
     // Without its own folder the program has no update package: each base's
@@ -41,13 +40,13 @@ int main() {
 
     maj::win32::EnvironnementWin32 environnement;
     if (maj::win32::OperateurPresent(environnement)) {
-        if (const auto statut = maj::win32::ExecuterFrmMAJ(systeme, composants, variable, std::cerr, journal))
+        if (const auto statut = maj::win32::ExecuterFrmMAJ(systeme, composants, variable, erreur, journal))
             return *statut;
     }
-    maj::SansOperateur fenetres(std::cerr);
-    maj::frontends::JournalFlux journalFlux(std::cerr);
+    maj::SansOperateur fenetres(erreur);
+    maj::frontends::JournalFlux journalFlux(erreur);
     maj::frontends::JournalDouble lesDeux(journal, journalFlux);
-    const bool fluxPresent = maj::win32::ErreurStandardPresente();
+    const bool fluxPresent = sortie.Presente();
 
     maj::Frm_MAJ frm(systeme, composants, fenetres, variable, fluxPresent ? static_cast<maj::Journal&>(lesDeux) : journal);
     frm.Form_Load();

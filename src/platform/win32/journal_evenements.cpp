@@ -44,11 +44,6 @@ void JournalEvenements::Noter(Gravite gravite, std::string_view evenement) {
         ++perdues_;
 }
 
-bool ErreurStandardPresente() {
-    const HANDLE erreur = ::GetStdHandle(STD_ERROR_HANDLE);
-    return erreur != nullptr && erreur != INVALID_HANDLE_VALUE && ::GetFileType(erreur) != FILE_TYPE_UNKNOWN;
-}
-
 std::string TexteErreurWindows(unsigned long code) {
     wchar_t* texte = nullptr;
     const DWORD longueur = ::FormatMessageW(

@@ -32,10 +32,6 @@ private:
     int perdues_ = 0;
 };
 
-// Whether the process has a standard error to write the journal to as well
-// (an unattended run started with its error stream redirected).
-bool ErreurStandardPresente();
-
 // The system's text for an error code (GetLastError), in UTF-8, without its
 // line end; "" when the system has none.
 std::string TexteErreurWindows(unsigned long code);

@@ -1,0 +1,38 @@
+# The Windows resources of a program or library: its version information
+# (product, maker, French description, version from the project's own
+# VERSION, original file name), and optionally its icon and manifest.
+#
+#   maj_ressources_windows(<target> "<description>" [ICONE <file.ico>] [MANIFESTE <file.manifest>])
+
+function(maj_ressources_windows cible description)
+  cmake_parse_arguments(PARSE_ARGV 2 MAJ "" "ICONE;MANIFESTE" "")
+  set(MAJ_RC_DESCRIPTION "${description}")
+  set(MAJ_VERSION_QUATRE "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+  set(MAJ_VERSION_VIRGULES "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+  get_target_property(type ${cible} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set(MAJ_RC_TYPE VFT_APP)
+    set(suffixe ".exe")
+  else()
+    set(MAJ_RC_TYPE VFT_DLL)
+    set(suffixe ".dll")
+  endif()
+  get_target_property(nom ${cible} OUTPUT_NAME)
+  if(NOT nom)
+    set(nom ${cible})
+  endif()
+  set(MAJ_RC_INTERNE "${nom}")
+  set(MAJ_RC_ORIGINAL "${nom}${suffixe}")
+  set(MAJ_RC_ICONE "")
+  set(MAJ_RC_MANIFESTE "")
+  if(MAJ_ICONE)
+    set(MAJ_RC_ICONE "1 ICON \"${MAJ_ICONE}\"")
+  endif()
+  if(MAJ_MANIFESTE)
+    # The manifest carries the version too.
+    configure_file(${MAJ_MANIFESTE} ${CMAKE_CURRENT_BINARY_DIR}/${cible}.manifest @ONLY)
+    set(MAJ_RC_MANIFESTE "1 24 \"${CMAKE_CURRENT_BINARY_DIR}/${cible}.manifest\"")
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${cible}_ressources.rc @ONLY)
+  target_sources(${cible} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${cible}_ressources.rc)
+endfunction()

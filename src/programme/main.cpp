@@ -14,7 +14,7 @@
 #include "platform/posix/journal_syslog.h"
 #include "platform/posix/registre_composants.h"
 #include "platform/posix/systeme_posix.h"
-#include "programme/sortie.h"
+#include "run/fin_du_traitement.h"
 #include "ui/frm_maj.h"
 
 #ifndef MAJ_RACINE_PARTAGE

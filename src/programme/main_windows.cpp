@@ -19,7 +19,7 @@
 #include "platform/win32/journal_evenements.h"
 #include "platform/win32/presence_operateur.h"
 #include "platform/win32/systeme_win32.h"
-#include "programme/sortie.h"
+#include "run/fin_du_traitement.h"
 #include "ui/frm_maj.h"
 
 int main() {

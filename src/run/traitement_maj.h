@@ -3,6 +3,7 @@
 // This header holds the run-wide values (the module `Variable`), shared by the
 // progress window and the login dialog, and the constants of the build.
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -40,5 +41,17 @@ inline constexpr std::size_t LONGUEUR_MAX_NOM_BASE = 4096;
 // How many of the names listed after the 30th line are reported as not updated.
 inline constexpr std::size_t NOMBRE_MAX_BASES_SUIVANTES = 100;
 }  // namespace constantes
+
+// The 30 base names, at positions 1 to 30.
+class ListeBases {
+public:
+    std::string& operator()(int position) { return noms_.at(static_cast<std::size_t>(position - 1)); }
+    const std::string& operator()(int position) const {
+        return noms_.at(static_cast<std::size_t>(position - 1));
+    }
+
+private:
+    std::array<std::string, constantes::NOMBRE_BASES> noms_{};
+};
 
 }  // namespace maj

@@ -9,7 +9,7 @@
 
 #include "frontends/terminal/terminal.h"
 #include "platform/posix/systeme_posix.h"
-#include "programme/sortie.h"
+#include "run/fin_du_traitement.h"
 #include "support/faux_composant.h"
 #include "ui/frm_maj.h"
 

@@ -9,7 +9,7 @@
 #include "frontends/qt/boite_saisie.h"
 #include "frontends/qt/dialogue_connexion.h"
 #include "frontends/qt/texte_qt.h"
-#include "programme/sortie.h"
+#include "run/fin_du_traitement.h"
 #include "ui/frm_maj.h"
 
 namespace maj::qt {

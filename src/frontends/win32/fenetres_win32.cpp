@@ -3,7 +3,7 @@
 #include "frontends/win32/boite_saisie.h"
 #include "frontends/win32/dialogue_connexion.h"
 #include "platform/win32/texte_large.h"
-#include "programme/sortie.h"
+#include "run/fin_du_traitement.h"
 #include "ui/frm_maj.h"
 
 namespace maj::win32 {

@@ -1,10 +1,10 @@
 // Copies the update's files, from the folder "INSTALLMAJ" beside the program,
 // into the folder "INSTALLMAJ" of the current base: one copy per file, started
-// by the platform (a copy command, or a copy of its own) and awaited by the
-// command runner's wait, one after another. Stop mode: a missing source
-// folder, a missing folder listing object or a copy that cannot be started
-// ends the copy. A copy that fails once started shows up only through the
-// completion marker.
+// by the platform (a copy command, or a copy of its own) and awaited by
+// ShellAndWait, one after another. Stop mode: a missing source folder, a
+// missing folder listing object or a copy that cannot be started ends the
+// copy. A copy that fails once started is told in the journal; the verdict
+// sees it only through the completion marker.
 
 #include "ui/frm_maj.h"
 
@@ -31,7 +31,7 @@ Erreur Frm_MAJ::CopieInstallMAJ(const std::string& W_CheminBase, int i) {
             journal_.CopieNonLancee(i, fichier, copie.erreur());
             return copie.erreur();
         }
-        if (Erreur e = AttendreFin(**copie)) {
+        if (Erreur e = ShellAndWait(**copie)) {
             journal_.CopieNonSuivie(i, fichier, e);
             return e;
         }

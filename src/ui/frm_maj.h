@@ -33,7 +33,8 @@ public:
     void Form_Load();
 
     Resultat<std::string> GetUser();
-    Erreur ShellAndWait(const Commande& Path);
+    // Awaits a started copy until it has ended, serving the windows meanwhile.
+    Erreur ShellAndWait(CopieLancee& Path);
     Erreur Recup_Base();
     // Resume mode: every step is tried; the result is the first failure, if any.
     Erreur Initialisation();
@@ -74,8 +75,6 @@ private:
     void RafraichirVersion();
     void TerminerTot(std::string_view message);
 
-    // The runner's wait: until the started command (or copy) has ended.
-    Erreur AttendreFin(ProcessusLance& processus);
 
     std::shared_ptr<dba::CDynArray> NouveauDynArray();
 

@@ -45,8 +45,8 @@ public:
     Resultat<NatureChemin> Examiner(const std::string& chemin) override;
     Erreur CreerDossier(const std::string& chemin) override;
     Resultat<std::unique_ptr<ListeurDossiers>> CreerListeur() override;
-    Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
-                                                           const std::string& dossier) override;
+    Resultat<std::unique_ptr<CopieLancee>> DemarrerCopie(const std::string& fichier,
+                                                        const std::string& dossier) override;
     Erreur ReserverPartage() override;
     Resultat<std::string> DossierProgramme() const override;
 

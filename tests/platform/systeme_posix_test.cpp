@@ -241,57 +241,9 @@ TEST_F(Plateforme, TheUserIsTheEffectiveUsersWholeName) {
     EXPECT_EQ(systeme.NomUtilisateur().valeur_ou(""), entree->pw_name);
 }
 
-// Polls a started process the way the runner does, for at most `limite`.
-bool AttendreFin(ProcessusLance& processus, std::chrono::seconds limite) {
-    const auto fin = std::chrono::steady_clock::now() + limite;
-    while (std::chrono::steady_clock::now() < fin) {
-        auto termine = processus.EstTermine();
-        if (termine.ok() && *termine) return true;
-        absorbee(processus.Attendre(100ms));
-    }
-    return false;
-}
-
-TEST_F(Plateforme, AWaitEndsWhenTheProcessEndsNotWhenTheDelayRunsOut) {
-    auto processus = systeme.Demarrer(Commande{{"sleep", "0.3"}});
-    ASSERT_TRUE(processus.ok());
-    EXPECT_FALSE((*processus)->EstTermine().valeur_ou(true));
-    const auto debut = std::chrono::steady_clock::now();
-    EXPECT_EQ((*processus)->Attendre(20s), Succes);
-    EXPECT_LT(std::chrono::steady_clock::now() - debut, 5s);
-    EXPECT_TRUE((*processus)->EstTermine().valeur_ou(false));
-}
-
-// Children ignored through SIGCHLD are reaped by the system as they end; the
-// end must still be seen, not wait for ever.
-TEST_F(Plateforme, AnEndIsSeenEvenWhenTheSystemReapsTheChild) {
-    struct sigaction ignore{};
-    struct sigaction avant{};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &avant), 0);
-    auto processus = systeme.Demarrer(Commande{{"sleep", "0.1"}});
-    ASSERT_TRUE(processus.ok());
-    EXPECT_TRUE(AttendreFin(**processus, 10s));
-    processus->reset();
-    ::sigaction(SIGCHLD, &avant, nullptr);
-}
-
-// A signal the program blocks is not blocked in the command.
-TEST_F(Plateforme, ACommandStartsWithNoSignalBlocked) {
-    sigset_t bloques;
-    sigset_t avant;
-    ::sigemptyset(&bloques);
-    ::sigaddset(&bloques, SIGTERM);
-    ASSERT_EQ(::sigprocmask(SIG_BLOCK, &bloques, &avant), 0);
-    auto processus = systeme.Demarrer(Commande{{"sh", "-c", "kill -TERM $$; sleep 30"}});
-    ::sigprocmask(SIG_SETMASK, &avant, nullptr);
-    ASSERT_TRUE(processus.ok());
-    EXPECT_TRUE(AttendreFin(**processus, 10s));
-}
-
 // One run at a time on a share: the reservation is refused to any other
 // holder, leaves nothing on the share, and goes with the process that held
-// it, never with a command that process started.
+// it.
 TEST_F(Plateforme, TheShareIsReservedForOneRunAtATime) {
     dossier.Ecrire("partage/BASES.TXT", "A\r\n");
     auto premier = std::make_unique<SystemePosix>(dossier.Natif("partage"), dossier.Natif("programme"));
@@ -303,8 +255,6 @@ TEST_F(Plateforme, TheShareIsReservedForOneRunAtATime) {
         noms.push_back(entree.path().filename().string());
     EXPECT_EQ(noms, std::vector<std::string>{"BASES.TXT"});
 
-    auto commande = premier->Demarrer(Commande{{"/bin/sleep", "2"}});
-    ASSERT_TRUE(commande.ok());
     premier.reset();
     EXPECT_EQ(systeme.ReserverPartage(), Succes);
 

@@ -26,12 +26,8 @@ public:
         return reel_.Joindre(dossier, nom);
     }
     std::string DepuisCodePage(std::string_view octets) const override { return reel_.DepuisCodePage(octets); }
-    Resultat<std::string> VersCodePage(std::string_view texte) const override { return reel_.VersCodePage(texte); }
-    Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override {
-        return reel_.Demarrer(commande);
-    }
-    Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
-                                                           const std::string& dossier) override {
+    Resultat<std::unique_ptr<CopieLancee>> DemarrerCopie(const std::string& fichier,
+                                                        const std::string& dossier) override {
         return reel_.DemarrerCopie(fichier, dossier);
     }
     Resultat<std::string> NomUtilisateur() override { return reel_.NomUtilisateur(); }

@@ -159,10 +159,6 @@ std::string SystemePosix::Joindre(const std::string& dossier, std::string_view n
 
 std::string SystemePosix::DepuisCodePage(std::string_view octets) const { return Decoder1252(octets); }
 
-Resultat<std::string> SystemePosix::VersCodePage(std::string_view texte) const {
-    return Encoder1252(texte);
-}
-
 Resultat<std::string> SystemePosix::NomUtilisateur() {
     long taille = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> tampon(taille > 0 ? static_cast<std::size_t>(taille) : 16384);

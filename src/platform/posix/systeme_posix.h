@@ -27,11 +27,9 @@ public:
     std::string Joindre(const std::string& dossier, std::string_view nom) const override;
 
     std::string DepuisCodePage(std::string_view octets) const override;
-    Resultat<std::string> VersCodePage(std::string_view texte) const override;
 
-    Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override;
-    Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
-                                                           const std::string& dossier) override;
+    Resultat<std::unique_ptr<CopieLancee>> DemarrerCopie(const std::string& fichier,
+                                                        const std::string& dossier) override;
 
     Resultat<std::string> NomUtilisateur() override;
     Resultat<std::string> DossierProgramme() const override;

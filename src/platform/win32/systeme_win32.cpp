@@ -175,26 +175,6 @@ std::string SystemeWin32::DepuisCodePage(std::string_view octets) const {
     return Etroit(large);
 }
 
-Resultat<std::string> SystemeWin32::VersCodePage(std::string_view texte) const {
-    const std::wstring large = Large(texte);
-    // Text that is not UTF-8 to begin with has no form anywhere.
-    if (Etroit(large) != texte) return ERR_ARGUMENT_INVALIDE;
-    if (large.empty()) return std::string();
-    // A character without a form of its own in the code page fails, rather
-    // than come out as "?" or as a look-alike.
-    const bool utf8 = ::GetACP() == CP_UTF8;
-    const DWORD drapeaux = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    BOOL remplace = FALSE;
-    BOOL* temoin = utf8 ? nullptr : &remplace;
-    const int taille = ::WideCharToMultiByte(CP_ACP, drapeaux, large.data(), static_cast<int>(large.size()),
-                                             nullptr, 0, nullptr, temoin);
-    if (taille == 0 || remplace) return ERR_ARGUMENT_INVALIDE;
-    std::string octets(static_cast<std::size_t>(taille), '\0');
-    ::WideCharToMultiByte(CP_ACP, drapeaux, large.data(), static_cast<int>(large.size()), octets.data(), taille,
-                          nullptr, nullptr);
-    return octets;
-}
-
 Resultat<std::string> ProgrammeCopie() {
     const UINT taille = ::GetSystemDirectoryW(nullptr, 0);
     if (taille == 0) return DepuisCodeWin32(::GetLastError());
@@ -215,7 +195,7 @@ namespace {
 
 // A copy that was never started, since it could only have failed: it has
 // ended, with the reason.
-class CopieEchouee : public ProcessusLance {
+class CopieEchouee : public CopieLancee {
 public:
     explicit CopieEchouee(Erreur erreur) : erreur_(erreur) {}
     Resultat<bool> EstTermine() override { return true; }
@@ -232,8 +212,8 @@ private:
 // rather than inside the program, so that the windows are served while a
 // large file copies. The system's own copy command is named by its full path:
 // one found first in the program's folder is never started instead.
-Resultat<std::unique_ptr<ProcessusLance>> SystemeWin32::DemarrerCopie(const std::string& fichier,
-                                                                     const std::string& dossier) {
+Resultat<std::unique_ptr<CopieLancee>> SystemeWin32::DemarrerCopie(const std::string& fichier,
+                                                                  const std::string& dossier) {
     auto commande = CommandeCopie(fichier, dossier);
     if (!commande.ok()) return commande.erreur();
     // A line the command cannot be given fails to start, before anything else.
@@ -242,7 +222,7 @@ Resultat<std::unique_ptr<ProcessusLance>> SystemeWin32::DemarrerCopie(const std:
     if (!attributs.ok() && attributs.erreur() == ERR_ARGUMENT_INVALIDE) return attributs.erreur();
     if (!attributs.ok() || !(*attributs & FILE_ATTRIBUTE_DIRECTORY)) {
         const Erreur pasDeDossier = attributs.ok() ? DepuisCodeWin32(ERROR_DIRECTORY) : attributs.erreur();
-        return std::unique_ptr<ProcessusLance>(std::make_unique<CopieEchouee>(pasDeDossier));
+        return std::unique_ptr<CopieLancee>(std::make_unique<CopieEchouee>(pasDeDossier));
     }
     return Demarrer(*commande);
 }

@@ -6,11 +6,19 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/systeme.h"
 
 namespace maj::win32 {
+
+// A command as an argument vector: no path is ever split or interpreted.
+struct Commande {
+    std::vector<std::string> arguments;
+    friend bool operator==(const Commande&, const Commande&) = default;
+};
 
 class SystemeWin32 : public Systeme {
 public:
@@ -33,20 +41,22 @@ public:
     std::string Joindre(const std::string& dossier, std::string_view nom) const override;
 
     std::string DepuisCodePage(std::string_view octets) const override;
-    Resultat<std::string> VersCodePage(std::string_view texte) const override;
 
-    Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override;
     // The system's copy command, started for one file; into a folder that
     // is not there it is not started (it would ask, for ever, in its
     // minimized window) and the copy ends at once, failed.
-    Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
-                                                           const std::string& dossier) override;
+    Resultat<std::unique_ptr<CopieLancee>> DemarrerCopie(const std::string& fichier,
+                                                        const std::string& dossier) override;
 
     Resultat<std::string> NomUtilisateur() override;
     Resultat<std::string> DossierProgramme() const override;
     std::string DossierSaisi(std::string saisie) const override;
 
     std::string TexteErreurSysteme(std::int32_t code) const override;
+
+    // Starts a command, minimized; fails at once when it cannot be started.
+    // The copy command is awaited as the copy it makes.
+    Resultat<std::unique_ptr<CopieLancee>> Demarrer(const Commande& commande);
 
 private:
     std::string dossierProgramme_;

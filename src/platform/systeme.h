@@ -59,10 +59,11 @@ class Systeme {
 public:
     virtual ~Systeme() = default;
 
-    // Reserves the share for this run until the program ends, so that only one
-    // run works on it at a time; ERR_PARTAGE_OCCUPE when another run holds it.
-    // Leaves nothing on the share, and a run that dies lets it go.
-    virtual Erreur ReserverPartage() = 0;
+    // An exclusive lock named by a path, held until the program ends, so that
+    // one process at a time holds it; ERR_PARTAGE_OCCUPE when another holds
+    // it (asking again for a lock this system holds succeeds). Leaves nothing
+    // behind, and a process that dies lets it go.
+    virtual Erreur Reserver(const std::string& chemin) = 0;
 
     // Files and folders.
     virtual Resultat<std::unique_ptr<FichierLecture>> OuvrirLecture(const std::string& chemin) = 0;
@@ -98,9 +99,9 @@ public:
     virtual Resultat<std::string> NomUtilisateur() = 0;
     // The folder holding the program's executable; fails when the system cannot tell it.
     virtual Resultat<std::string> DossierProgramme() const = 0;
-    // The folder the operator typed, as the platform's paths want it:
-    // upper-cased where paths ignore case, kept as typed where they do not.
-    virtual std::string DossierSaisi(std::string saisie) const = 0;
+    // A folder's name in the form the system's paths are compared in:
+    // upper-cased where paths ignore case, as given where they do not.
+    virtual std::string NormaliserDossier(std::string dossier) const = 0;
 
     // The system's own text for the code an error carries (`Erreur::systeme`),
     // for the journal; "" where the platform has none.

@@ -19,7 +19,6 @@
 #include "platform/win32/journal_evenements.h"
 #include "platform/win32/presence_operateur.h"
 #include "platform/win32/systeme_win32.h"
-#include "run/fin_du_traitement.h"
 #include "ui/frm_maj.h"
 
 int main() {
@@ -37,7 +36,7 @@ int main() {
     // error stream to write to, there too, each line marked apart from the
     // messages. At the desktop it stays out of the operator's way.
     maj::win32::JournalEvenements journalSysteme;
-    maj::frontends::JournalVisible journal(journalSysteme);
+    maj::JournalVisible journal(journalSysteme);
 
     maj::win32::EnvironnementWin32 environnement;
     if (maj::win32::OperateurPresent(environnement)) {
@@ -46,10 +45,9 @@ int main() {
     }
     maj::SansOperateur fenetres(std::cerr);
     maj::frontends::JournalFlux journalFlux(std::cerr);
-    maj::frontends::JournalDouble lesDeux(journal, journalFlux);
+    maj::JournalDouble lesDeux(journal, journalFlux);
     const bool fluxPresent = maj::win32::ErreurStandardPresente();
 
-    maj::Frm_MAJ frm(systeme, composants, fenetres, variable, fluxPresent ? static_cast<maj::Journal&>(lesDeux) : journal);
-    frm.Form_Load();
-    return maj::CodeSortie(frm.Fin());
+    return maj::ChargerFrmMAJ(systeme, composants, fenetres, variable,
+                              fluxPresent ? static_cast<maj::Journal&>(lesDeux) : journal);
 }

@@ -1,5 +1,7 @@
 #include "run/journal.h"
 
+#include "commun/texte_visible.h"
+
 namespace maj {
 namespace {
 
@@ -9,6 +11,10 @@ public:
 };
 
 }  // namespace
+
+void JournalVisible::Noter(Gravite gravite, std::string_view evenement) {
+    vers_.Noter(gravite, LigneVisible(evenement));
+}
 
 Journal& Journal::Muet() {
     static JournalMuet muet;

@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace maj {
 
 enum class Gravite { Information, Avertissement, Echec };
@@ -25,6 +24,31 @@ public:
 
     // A journal that keeps nothing, for a run that is given none.
     static Journal& Muet();
+};
+
+// Passes each event on with its control characters shown, whatever wrote it:
+// a sink given events from elsewhere than the run's journal stays safe.
+class JournalVisible : public Journal {
+public:
+    explicit JournalVisible(Journal& vers) : vers_(vers) {}
+    void Noter(Gravite gravite, std::string_view evenement) override;
+
+private:
+    Journal& vers_;
+};
+
+// Each event to both journals.
+class JournalDouble : public Journal {
+public:
+    JournalDouble(Journal& premier, Journal& second) : premier_(premier), second_(second) {}
+    void Noter(Gravite gravite, std::string_view evenement) override {
+        premier_.Noter(gravite, evenement);
+        second_.Noter(gravite, evenement);
+    }
+
+private:
+    Journal& premier_;
+    Journal& second_;
 };
 
 }  // namespace maj

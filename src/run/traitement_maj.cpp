@@ -147,7 +147,7 @@ void Frm_MAJ::TraitementMAJ() {
 // the component included. A share that cannot be reserved for another reason
 // (unreachable) is left to the steps that reach it. False: the run ended.
 bool Frm_MAJ::ReserverPartage() {
-    const Erreur reservation = systeme_.ReserverPartage();
+    const Erreur reservation = systeme_.Reserver(std::string(constantes::PARTAGE));
     if (reservation == ERR_PARTAGE_OCCUPE) {
         journal_.PartageOccupe();
         fenetres_.Message(GenreMessage::Critique, std::string(messages::PARTAGE_OCCUPE), std::string(messages::TITRE));
@@ -245,7 +245,7 @@ bool Frm_MAJ::ResoudreChemin(int i) {
         return true;
     }
 
-    W_Lecteur = systeme_.DossierSaisi(
+    W_Lecteur = systeme_.NormaliserDossier(
         fenetres_.InputBox(messages::SaisieChemin(W_Bases(i)), std::string(messages::TITRE_PROGRAMME)));
     if (W_Lecteur.empty()) {
         journal_.AucunDossier(i);

@@ -11,6 +11,13 @@ void Frm_MAJ::Form_Load() {
     journal_.Fin(fin_, duree.count());
 }
 
+int ChargerFrmMAJ(Systeme& systeme, dba::Activation& activation, Fenetres& fenetres, Variable& variable,
+                  Journal& journal) {
+    Frm_MAJ frm(systeme, activation, fenetres, variable, journal);
+    frm.Form_Load();
+    return CodeSortie(frm.Fin());
+}
+
 // Stop mode: when the platform cannot tell the user's name, the call fails.
 Resultat<std::string> Frm_MAJ::GetUser() { return systeme_.NomUtilisateur(); }
 

@@ -53,6 +53,7 @@ public:
     std::shared_ptr<dba::CClient> MyClient;
     std::shared_ptr<dba::CDatabase> MyDatabase;
     bool G_Bool = false;
+    std::shared_ptr<dba::CDynArray> W_Params;
 
     // Captions and layout, in twips (1440 to the inch).
     static constexpr std::string_view Caption = "Mise à niveau";
@@ -78,7 +79,6 @@ private:
 
     std::shared_ptr<dba::CDynArray> NouveauDynArray();
 
-    std::shared_ptr<dba::CDynArray> W_Params;
     ListeBases W_Bases;
     // The names listed after the 30th line, never processed.
     std::vector<std::string> W_BasesSuivantes;
@@ -94,6 +94,12 @@ private:
     JournalDuRun journal_;
     FinDuTraitement fin_ = FinDuTraitement::NonTermine;
 };
+
+// The program's start, on every platform and front end: loads the progress
+// window, whose load runs the update and closes it at the end, and gives the
+// exit status of how the run ended.
+int ChargerFrmMAJ(Systeme& systeme, dba::Activation& activation, Fenetres& fenetres, Variable& variable,
+                  Journal& journal);
 
 // A call through a reference that may hold no object fails as such a call
 // does: with ERR_OBJET_ABSENT.

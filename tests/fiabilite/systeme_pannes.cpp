@@ -95,9 +95,9 @@ Resultat<std::unique_ptr<CopieLancee>> SystemeAPannes::DemarrerCopie(const std::
     return reel_.DemarrerCopie(fichier, dossier);
 }
 
-Erreur SystemeAPannes::ReserverPartage() {
+Erreur SystemeAPannes::Reserver(const std::string& chemin) {
     if (Frappe(OperationSysteme::ReserverPartage, "")) return panne_.erreur;
-    return reel_.ReserverPartage();
+    return reel_.Reserver(chemin);
 }
 
 Resultat<std::string> SystemeAPannes::DossierProgramme() const {

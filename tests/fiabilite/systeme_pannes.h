@@ -47,7 +47,7 @@ public:
     Resultat<std::unique_ptr<ListeurDossiers>> CreerListeur() override;
     Resultat<std::unique_ptr<CopieLancee>> DemarrerCopie(const std::string& fichier,
                                                         const std::string& dossier) override;
-    Erreur ReserverPartage() override;
+    Erreur Reserver(const std::string& chemin) override;
     Resultat<std::string> DossierProgramme() const override;
 
     // Counts a call of `operation` about `chemin`; true when it is to fail.

@@ -86,7 +86,7 @@ TEST(CodeSortie, AnotherRunOnTheShareHasAStatusOfItsOwn) {
     DossierTemporaire dossier;
     dossier.Ecrire("partage/BASES.TXT", "A\r\n");
     posix::SystemePosix autreRun(dossier.Natif("partage"), dossier.Natif("programme"));
-    ASSERT_EQ(autreRun.ReserverPartage(), Succes);
+    ASSERT_EQ(autreRun.Reserver(std::string(constantes::PARTAGE)), Succes);
     posix::SystemePosix systeme(dossier.Natif("partage"), dossier.Natif("programme"));
     Journal journal;
     FauxComposant composant(journal);

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/posix/systeme_posix.h"
+#include "run/constantes.h"
 #include "support/partage_temporaire.h"
 
 namespace maj::posix {
@@ -247,40 +248,53 @@ TEST_F(Plateforme, TheUserIsTheEffectiveUsersWholeName) {
 TEST_F(Plateforme, TheShareIsReservedForOneRunAtATime) {
     dossier.Ecrire("partage/BASES.TXT", "A\r\n");
     auto premier = std::make_unique<SystemePosix>(dossier.Natif("partage"), dossier.Natif("programme"));
-    ASSERT_EQ(premier->ReserverPartage(), Succes);
-    EXPECT_EQ(premier->ReserverPartage(), Succes);
-    EXPECT_EQ(systeme.ReserverPartage(), ERR_PARTAGE_OCCUPE);
+    ASSERT_EQ(premier->Reserver(std::string(constantes::PARTAGE)), Succes);
+    EXPECT_EQ(premier->Reserver(std::string(constantes::PARTAGE)), Succes);
+    EXPECT_EQ(systeme.Reserver(std::string(constantes::PARTAGE)), ERR_PARTAGE_OCCUPE);
     std::vector<std::string> noms;
     for (const auto& entree : fs::directory_iterator(dossier.Chemin() / "partage"))
         noms.push_back(entree.path().filename().string());
     EXPECT_EQ(noms, std::vector<std::string>{"BASES.TXT"});
 
     premier.reset();
-    EXPECT_EQ(systeme.ReserverPartage(), Succes);
+    EXPECT_EQ(systeme.Reserver(std::string(constantes::PARTAGE)), Succes);
 
     // A run that dies while it holds the share lets it go.
     const pid_t enfant = ::fork();
     if (enfant == 0) {
         SystemePosix tue(dossier.Natif("partage"), "");
-        ::_exit(tue.ReserverPartage() == ERR_PARTAGE_OCCUPE ? 0 : 1);
+        ::_exit(tue.Reserver(std::string(constantes::PARTAGE)) == ERR_PARTAGE_OCCUPE ? 0 : 1);
     }
     int etat = 0;
     ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
     EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
 }
 
+// The lock is named by its path, a folder or a file: locks on two paths do
+// not hold each other, and each is exclusive.
+TEST_F(Plateforme, ALockIsHeldPerPath) {
+    dossier.Ecrire("partage/BASES.TXT", "A\r\n");
+    const std::string partage(constantes::PARTAGE);
+    const std::string liste = partage + "\\BASES.TXT";
+    SystemePosix autre(dossier.Natif("partage"), "");
+    ASSERT_EQ(systeme.Reserver(partage), Succes);
+    EXPECT_EQ(autre.Reserver(liste), Succes);
+    EXPECT_EQ(systeme.Reserver(liste), ERR_PARTAGE_OCCUPE);
+    EXPECT_EQ(autre.Reserver(partage), ERR_PARTAGE_OCCUPE);
+}
+
 TEST_F(Plateforme, ADeadHolderLeavesTheShareFree) {
     const pid_t enfant = ::fork();
     if (enfant == 0) {
         SystemePosix tue(dossier.Natif("partage"), "");
-        if (tue.ReserverPartage() != Succes) ::_exit(1);
+        if (tue.Reserver(std::string(constantes::PARTAGE)) != Succes) ::_exit(1);
         ::kill(::getpid(), SIGKILL);
     }
     int etat = 0;
     ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
     ASSERT_TRUE(WIFSIGNALED(etat));
-    EXPECT_EQ(systeme.ReserverPartage(), Succes);
-    EXPECT_EQ(SystemePosix(dossier.Natif("absent"), "").ReserverPartage(), ERR_FICHIER_INTROUVABLE);
+    EXPECT_EQ(systeme.Reserver(std::string(constantes::PARTAGE)), Succes);
+    EXPECT_EQ(SystemePosix(dossier.Natif("absent"), "").Reserver(std::string(constantes::PARTAGE)), ERR_FICHIER_INTROUVABLE);
 }
 
 // A large file is copied a block at a time, each wait copying no more than

@@ -11,7 +11,7 @@ class SystemeEnveloppe : public Systeme {
 public:
     explicit SystemeEnveloppe(Systeme& reel) : reel_(reel) {}
 
-    Erreur ReserverPartage() override { return reel_.ReserverPartage(); }
+    Erreur Reserver(const std::string& chemin) override { return reel_.Reserver(chemin); }
     Resultat<std::unique_ptr<FichierLecture>> OuvrirLecture(const std::string& chemin) override {
         return reel_.OuvrirLecture(chemin);
     }
@@ -32,7 +32,9 @@ public:
     }
     Resultat<std::string> NomUtilisateur() override { return reel_.NomUtilisateur(); }
     Resultat<std::string> DossierProgramme() const override { return reel_.DossierProgramme(); }
-    std::string DossierSaisi(std::string saisie) const override { return reel_.DossierSaisi(std::move(saisie)); }
+    std::string NormaliserDossier(std::string dossier) const override {
+        return reel_.NormaliserDossier(std::move(dossier));
+    }
     std::string TexteErreurSysteme(std::int32_t code) const override { return reel_.TexteErreurSysteme(code); }
 
 protected:

@@ -88,12 +88,22 @@ Resultat<std::wstring> CheminLarge(const std::string& chemin) {
 SystemeWin32::SystemeWin32(std::string dossierProgramme) : dossierProgramme_(std::move(dossierProgramme)) {}
 
 SystemeWin32::~SystemeWin32() {
-    if (reservation_ != nullptr) ::CloseHandle(reservation_);
+    for (const auto& [nom, objet] : reservations_) ::CloseHandle(objet);
 }
 
-Erreur SystemeWin32::ReserverPartage() {
-    if (reservation_ != nullptr) return Succes;
-    const HANDLE objet = ::CreateMutexW(nullptr, FALSE, NomReservationPartage);
+std::wstring NomReservation(const std::string& chemin) {
+    std::wstring nom = Large(chemin);
+    if (!nom.empty()) ::CharUpperBuffW(nom.data(), static_cast<DWORD>(nom.size()));
+    for (wchar_t& c : nom)
+        if (c == L'\\') c = L'/';
+    return L"Global\\MajServeur-" + nom;
+}
+
+Erreur SystemeWin32::Reserver(const std::string& chemin) {
+    if (chemin.find('\0') != std::string::npos) return ERR_ARGUMENT_INVALIDE;
+    const std::wstring nom = NomReservation(chemin);
+    if (reservations_.count(nom) != 0) return Succes;
+    const HANDLE objet = ::CreateMutexW(nullptr, FALSE, nom.c_str());
     const DWORD code = ::GetLastError();
     // Another run made it first: it exists already, or, made by another user,
     // it may not even be opened.
@@ -102,7 +112,7 @@ Erreur SystemeWin32::ReserverPartage() {
         ::CloseHandle(objet);
         return ERR_PARTAGE_OCCUPE;
     }
-    reservation_ = objet;
+    reservations_.emplace(nom, objet);
     return Succes;
 }
 
@@ -249,8 +259,8 @@ Resultat<std::string> SystemeWin32::DossierProgramme() const {
 }
 
 // Paths ignore case here: the folder is upper-cased, every alphabet alike.
-std::string SystemeWin32::DossierSaisi(std::string saisie) const {
-    std::wstring large = Large(saisie);
+std::string SystemeWin32::NormaliserDossier(std::string dossier) const {
+    std::wstring large = Large(dossier);
     if (!large.empty()) ::CharUpperBuffW(large.data(), static_cast<DWORD>(large.size()));
     return Etroit(large);
 }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,10 +29,11 @@ public:
     SystemeWin32(const SystemeWin32&) = delete;
     SystemeWin32& operator=(const SystemeWin32&) = delete;
 
-    // A named kernel object of the system, held until the program ends: the
-    // system lets it go when the process ends, however it ends, and nothing
-    // lies on the share.
-    Erreur ReserverPartage() override;
+    // A named kernel object of the system, named after the path for every
+    // session of the machine (NomReservation), held until the program ends:
+    // the system lets it go when the process ends, however it ends, and
+    // nothing lies on the disk.
+    Erreur Reserver(const std::string& chemin) override;
     Resultat<std::unique_ptr<FichierLecture>> OuvrirLecture(const std::string& chemin) override;
     Erreur OuvrirAjoutEtFermer(const std::string& chemin) override;
     Erreur RemplacerContenu(const std::string& chemin, std::string_view octets) override;
@@ -50,7 +52,7 @@ public:
 
     Resultat<std::string> NomUtilisateur() override;
     Resultat<std::string> DossierProgramme() const override;
-    std::string DossierSaisi(std::string saisie) const override;
+    std::string NormaliserDossier(std::string dossier) const override;
 
     std::string TexteErreurSysteme(std::int32_t code) const override;
 
@@ -60,12 +62,14 @@ public:
 
 private:
     std::string dossierProgramme_;
-    HANDLE reservation_ = nullptr;
+    // Each lock this system holds, by its object's name.
+    std::map<std::wstring, HANDLE> reservations_;
 };
 
-// The name of the kernel object that reserves the share for one run, for
-// every session of the machine.
-inline constexpr const wchar_t* NomReservationPartage = L"Global\\MajServeur-MERVANT";
+// The name of the kernel object of the lock on a path, for every session of
+// the machine: the path as paths are compared (upper-cased), its backslashes,
+// which a name cannot hold, as slashes.
+std::wstring NomReservation(const std::string& chemin);
 
 // The copy command for one file into a folder: the system's xcopy by its
 // full path, going on after a failed file (/C) and overwriting without a

@@ -35,14 +35,13 @@ Erreur Frm_MAJ::ExecutionMAJ() {
 
 // Stop mode while the marker file is opened; the record read itself is in
 // resume mode, and its own error number gives the verdict.
-Erreur Frm_MAJ::GestionMAJ() {
+Erreur Frm_MAJ::GestionMAJ(int i) {
     auto fichier = Appeler(MyDatabase, [](dba::CDatabase& base) {
         return base.OpenFile(std::string(constantes::FICHIER_MARQUEUR));
     });
     if (!fichier.ok()) {
         variable_.G_MajOk = false;
-        Noter(Gravite::Avertissement, BaseEnCours() + "fichier " + Cite(constantes::FICHIER_MARQUEUR) +
-                                          " de la base impossible à ouvrir : " + Decrire(fichier.erreur()));
+        journal_.FichierMarqueurInouvrable(i, fichier.erreur());
         return fichier.erreur();
     }
 
@@ -52,13 +51,7 @@ Erreur Frm_MAJ::GestionMAJ() {
     // Only a record actually read means updated: a missing record, and any
     // other failure of the check, mean not updated.
     variable_.G_MajOk = !lecture.echec();
-    const std::string marqueur = "marqueur " + Cite(cle) + " ";
-    if (!lecture.echec())
-        Noter(Gravite::Information, BaseEnCours() + marqueur + "présent");
-    else if (lecture == dba::DBA_E_RECORD_MISSING)
-        Noter(Gravite::Avertissement, BaseEnCours() + marqueur + "absent : " + Decrire(lecture));
-    else
-        Noter(Gravite::Avertissement, BaseEnCours() + marqueur + "illisible : " + Decrire(lecture));
+    journal_.Marqueur(i, cle, lecture);
     return Succes;
 }
 

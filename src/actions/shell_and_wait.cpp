@@ -1,6 +1,6 @@
-// The command runner: starts one command and waits for its end, serving the
-// windows at every pass so that they stay responsive. Stop mode: a command
-// that cannot be started fails the operation before any wait.
+// The runner's wait: awaits a started copy, whatever the copy is (a command
+// the platform started, or a copy made in the program), serving the windows
+// at every pass of at most 100 ms so that they stay responsive.
 
 #include <chrono>
 
@@ -12,22 +12,16 @@ namespace {
 constexpr std::chrono::milliseconds PasAttente{100};
 }
 
-Erreur Frm_MAJ::ShellAndWait(const Commande& Path) {
-    auto processus = systeme_.Demarrer(Path);
-    if (!processus.ok()) return processus.erreur();
-    return AttendreFin(**processus);
-}
-
-Erreur Frm_MAJ::AttendreFin(ProcessusLance& processus) {
+Erreur Frm_MAJ::ShellAndWait(CopieLancee& Path) {
     for (;;) {
-        auto termine = processus.EstTermine();
+        auto termine = Path.EstTermine();
         fenetres_.TraiterEvenements();
-        // Only an observed end stops the wait, whatever the exit code: a
-        // failed observation is tried again at the next pass.
+        // Only an observed end stops the wait: a failed observation is tried
+        // again at the next pass.
         if (termine.ok() && *termine) return Succes;
-        // The wait wakes as soon as the process ends; a failed wait only
+        // The wait wakes as soon as the copy ends; a failed wait only
         // shortens this pass.
-        absorbee(processus.Attendre(PasAttente));
+        absorbee(Path.Attendre(PasAttente));
     }
 }
 

@@ -24,10 +24,7 @@ Erreur Frm_MAJ::Initialisation2() {
     if (connexion.ok()) G_Bool = *connexion;
     const Erreur erreur = client.ok() ? connexion.erreur() : client.erreur();
     // The user's name only: the password never reaches the journal.
-    Noter(erreur ? Gravite::Avertissement : Gravite::Information,
-          "Connexion en tant que " + Cite(variable_.G_Utilisateur) + " : " +
-              (erreur ? "en échec : " + Decrire(erreur)
-                      : std::string(G_Bool ? "établie" : "refusée par le composant (réponse Faux)")));
+    journal_.Connexion(variable_.G_Utilisateur, erreur, G_Bool);
     return erreur;
 }
 

@@ -11,17 +11,15 @@
 namespace maj {
 
 Erreur Frm_MAJ::Recup_Base() {
-    const std::string liste = "Liste des bases " + Cite(constantes::FICHIER_BASES);
     auto fichier = systeme_.OuvrirLecture(std::string(constantes::FICHIER_BASES));
     if (!fichier.ok()) {
-        Noter(Gravite::Echec, liste + " illisible : " + Decrire(fichier.erreur()) + " ; aucune base lue");
+        journal_.ListeIllisible(fichier.erreur());
         return fichier.erreur();
     }
 
     int lues = 0;
     auto echec = [&](Erreur erreur, int ligne) {
-        Noter(Gravite::Echec, liste + " : lecture en échec à la ligne " + std::to_string(ligne) + " : " +
-                                  Decrire(erreur) + " ; " + std::to_string(lues) + " entrée(s) gardée(s)");
+        journal_.ListeInterrompue(ligne, erreur, lues);
         return erreur;
     };
     LecteurLignes lignes(**fichier, constantes::LONGUEUR_MAX_NOM_BASE);
@@ -42,12 +40,7 @@ Erreur Frm_MAJ::Recup_Base() {
         // An empty line names no base.
         if (!(*ligne)->empty()) W_BasesSuivantes.push_back(systeme_.DepuisCodePage(**ligne));
     }
-    Noter(Gravite::Information,
-          liste + " lue : " + std::to_string(lues) + " entrée(s)" +
-              (W_BasesSuivantes.empty()
-                   ? std::string()
-                   : ", et " + std::to_string(W_BasesSuivantes.size()) + " base(s) au-delà de la " +
-                         std::to_string(constantes::NOMBRE_BASES) + "e ligne"));
+    journal_.ListeLue(lues, W_BasesSuivantes.size());
     return Succes;
 }
 

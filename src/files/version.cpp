@@ -34,23 +34,19 @@ void Frm_MAJ::VerifFichier(const std::string& path) {
 
 void Frm_MAJ::RafraichirVersion() {
     const std::string fichierVersion(constantes::FICHIER_VERSION);
-    const std::string version = "Fichier de version " + Cite(fichierVersion);
-    auto nonRafraichi = [&](const std::string& pourquoi, Erreur erreur) {
-        Noter(Gravite::Avertissement, version + " non rafraîchi, " + pourquoi + " : " + Decrire(erreur));
-    };
+    auto nonRafraichi = [&](VersionLaissee pourquoi, Erreur erreur) { journal_.VersionLaisseeTelleQuelle(pourquoi, erreur); };
     // Each step that fails is absorbed; the next ones fail or succeed on their own.
     if (Erreur dossier = VerifRepertoire(std::string(constantes::DOSSIER_VERSION))) {
-        Noter(Gravite::Avertissement,
-              "Dossier " + Cite(constantes::DOSSIER_VERSION) + " ni trouvé ni créé : " + Decrire(dossier));
+        journal_.DossierVersionAbsent(dossier);
         absorbee(dossier);
     }
     VerifFichier(fichierVersion);
 
     auto fichier = systeme_.OuvrirLecture(fichierVersion);
-    if (!fichier.ok()) return nonRafraichi("impossible à ouvrir", fichier.erreur());  // absorbed
+    if (!fichier.ok()) return nonRafraichi(VersionLaissee::Inouvrable, fichier.erreur());  // absorbed
     auto longueur = (*fichier)->Longueur();
     // Absorbed: the file is left untouched.
-    if (!longueur.ok()) return nonRafraichi("longueur illisible, laissé tel quel", longueur.erreur());
+    if (!longueur.ok()) return nonRafraichi(VersionLaissee::LongueurIllisible, longueur.erreur());
 
     // Each line read becomes CR LF and the line: a line ends at CR LF or at a
     // lone CR, and a lone LF stays in its line.
@@ -63,7 +59,7 @@ void Frm_MAJ::RafraichirVersion() {
         for (;;) {
             auto lus = (*fichier)->Lire(bloc.data(), bloc.size());
             // Absorbed: the file is left untouched.
-            if (!lus.ok()) return nonRafraichi("lecture en échec, laissé tel quel", lus.erreur());
+            if (!lus.ok()) return nonRafraichi(VersionLaissee::LectureEnEchec, lus.erreur());
             if (*lus == 0) break;
             for (std::size_t k = 0; k < *lus; ++k) {
                 const char c = bloc[k];
@@ -90,11 +86,11 @@ void Frm_MAJ::RafraichirVersion() {
     // Every line ends with CR LF, so that each run adds exactly one empty line.
     octets.append(messages::CRLF);
     if (Erreur ecriture = systeme_.RemplacerContenu(fichierVersion, octets)) {
-        nonRafraichi("réécriture en échec, laissé tel quel", ecriture);
+        nonRafraichi(VersionLaissee::ReecritureEnEchec, ecriture);
         absorbee(ecriture);
         return;
     }
-    Noter(Gravite::Information, version + " rafraîchi");
+    journal_.VersionRafraichie();
 }
 
 }  // namespace maj

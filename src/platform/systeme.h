@@ -1,7 +1,7 @@
 #pragma once
 // Everything the run asks of the operating system goes through this table of
-// operations: files on the share, the folder listing, processes, the user's
-// name, the program's folder and the system's 8-bit code page. One
+// operations: files on the share, the folder listing, the update file copy,
+// the user's name, the program's folder and the system's 8-bit code page. One
 // implementation per platform; tests wrap one to inject faults.
 //
 // Paths are texts in the system's own form. The share is always named
@@ -39,21 +39,19 @@ public:
     virtual Resultat<std::vector<std::string>> FichiersDuDossier(const std::string& dossier) = 0;
 };
 
-// A command as an argument vector: no path is ever split or interpreted.
-struct Commande {
-    std::vector<std::string> arguments;
-    friend bool operator==(const Commande&, const Commande&) = default;
-};
-
-class ProcessusLance {
+// A copy started by the platform, awaited by ShellAndWait: a copy command the
+// platform started, or a copy the program makes itself a step at a time.
+// Either way the run sees only this: whether it has ended, a bounded wait
+// for its end, and its outcome once ended.
+class CopieLancee {
 public:
-    virtual ~ProcessusLance() = default;
-    // Whether the process has ended, without waiting.
+    virtual ~CopieLancee() = default;
+    // Whether the copy has ended, without waiting.
     virtual Resultat<bool> EstTermine() = 0;
-    // Waits at most `delai`, returning as soon as the process ends.
+    // Waits at most `delai`, returning as soon as the copy ends.
     virtual Erreur Attendre(std::chrono::milliseconds delai) = 0;
     // Once ended: Succes, or why it failed, where the platform observes it;
-    // nothing where it does not (a command's outcome is not collected).
+    // nothing before the end, nor where the platform cannot tell.
     virtual std::optional<Erreur> Issue() const { return std::nullopt; }
 };
 
@@ -61,10 +59,11 @@ class Systeme {
 public:
     virtual ~Systeme() = default;
 
-    // Reserves the share for this run until the program ends, so that only one
-    // run works on it at a time; ERR_PARTAGE_OCCUPE when another run holds it.
-    // Leaves nothing on the share, and a run that dies lets it go.
-    virtual Erreur ReserverPartage() = 0;
+    // An exclusive lock named by a path, held until the program ends, so that
+    // one process at a time holds it; ERR_PARTAGE_OCCUPE when another holds
+    // it (asking again for a lock this system holds succeeds). Leaves nothing
+    // behind, and a process that dies lets it go.
+    virtual Erreur Reserver(const std::string& chemin) = 0;
 
     // Files and folders.
     virtual Resultat<std::unique_ptr<FichierLecture>> OuvrirLecture(const std::string& chemin) = 0;
@@ -80,28 +79,29 @@ public:
     virtual Resultat<std::unique_ptr<ListeurDossiers>> CreerListeur() = 0;
     virtual std::string Joindre(const std::string& dossier, std::string_view nom) const = 0;
 
-    // The system's 8-bit code page. Decoding never fails; encoding fails for a
-    // text that has no form in the code page.
+    // The system's 8-bit code page, in which the share's files are written.
+    // Decoding never fails.
     virtual std::string DepuisCodePage(std::string_view octets) const = 0;
-    virtual Resultat<std::string> VersCodePage(std::string_view texte) const = 0;
 
-    // Processes. Starting fails at once when the program cannot be started.
-    virtual Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) = 0;
-    // Starts copying one file into a folder, awaited as a started command is.
-    // The copy replaces what lies at the file's name there without a question,
-    // never writes through it, and leaves the previous file whole when it
-    // fails; it fails (not asks) when the folder is missing. Its own outcome
-    // is not reported: starting fails only when the copy cannot be started.
-    virtual Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
-                                                                   const std::string& dossier) = 0;
+    // Starts copying one file into a folder, under the file's own name. What
+    // every copy guarantees, on every platform:
+    // - it replaces whatever lies at that name without a question;
+    // - it never writes through what lies there (a link, a pipe, a device):
+    //   the name is given a new file;
+    // - when it fails, the previous file is left whole, never half written;
+    // - into a folder that is missing it fails rather than asks or creates it.
+    // Starting fails only when the copy cannot be started at all; how the
+    // copy ended is its `Issue()`, where the platform observes it.
+    virtual Resultat<std::unique_ptr<CopieLancee>> DemarrerCopie(const std::string& fichier,
+                                                                const std::string& dossier) = 0;
 
     // The user running the program.
     virtual Resultat<std::string> NomUtilisateur() = 0;
     // The folder holding the program's executable; fails when the system cannot tell it.
     virtual Resultat<std::string> DossierProgramme() const = 0;
-    // The folder the operator typed, as the platform's paths want it:
-    // upper-cased where paths ignore case, kept as typed where they do not.
-    virtual std::string DossierSaisi(std::string saisie) const = 0;
+    // A folder's name in the form the system's paths are compared in:
+    // upper-cased where paths ignore case, as given where they do not.
+    virtual std::string NormaliserDossier(std::string dossier) const = 0;
 
     // The system's own text for the code an error carries (`Erreur::systeme`),
     // for the journal; "" where the platform has none.

@@ -15,23 +15,11 @@
 #include "platform/posix/journal_syslog.h"
 #include "platform/posix/registre_composants.h"
 #include "platform/posix/systeme_posix.h"
-#include "programme/sortie.h"
 #include "ui/frm_maj.h"
 
 #ifndef MAJ_RACINE_PARTAGE
 #error "MAJ_RACINE_PARTAGE: the folder of the share, a constant of the build"
 #endif
-
-namespace {
-
-int Lancer(maj::Systeme& systeme, maj::dba::Activation& composants, maj::Fenetres& fenetres,
-           maj::Variable& variable, maj::Journal& journal) {
-    maj::Frm_MAJ frm(systeme, composants, fenetres, variable, journal);
-    frm.Form_Load();
-    return maj::CodeSortie(frm.Fin());
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     maj::posix::OuvrirFluxStandard();
@@ -50,7 +38,7 @@ int main(int argc, char** argv) {
     // stream too, each line marked apart from the messages. On a terminal or a
     // desktop it stays out of the operator's way.
     maj::posix::JournalSyslog journalSysteme;
-    maj::frontends::JournalVisible journal(journalSysteme);
+    maj::JournalVisible journal(journalSysteme);
 
     // The front end follows from what the program finds: a desktop, else the
     // operator's terminal, else nobody (a scheduler, CI).
@@ -59,10 +47,10 @@ int main(int argc, char** argv) {
                                  journal);
     if (auto terminal = maj::terminal::AccesTerminal::Trouver()) {
         maj::terminal::Terminal fenetres(std::move(*terminal));
-        return Lancer(systeme, composants, fenetres, variable, journal);
+        return maj::ChargerFrmMAJ(systeme, composants, fenetres, variable, journal);
     }
     maj::SansOperateur fenetres(std::cerr);
     maj::frontends::JournalFlux journalFlux(std::cerr);
-    maj::frontends::JournalDouble lesDeux(journal, journalFlux);
-    return Lancer(systeme, composants, fenetres, variable, lesDeux);
+    maj::JournalDouble lesDeux(journal, journalFlux);
+    return maj::ChargerFrmMAJ(systeme, composants, fenetres, variable, lesDeux);
 }

@@ -17,7 +17,6 @@
 #include "platform/win32/presence_operateur.h"
 #include "platform/win32/sortie_windows.h"
 #include "platform/win32/systeme_win32.h"
-#include "programme/sortie.h"
 #include "ui/frm_maj.h"
 
 int main() {
@@ -36,7 +35,7 @@ int main() {
     // error stream to write to, there too, each line marked apart from the
     // messages. At the desktop it stays out of the operator's way.
     maj::win32::JournalEvenements journalSysteme;
-    maj::frontends::JournalVisible journal(journalSysteme);
+    maj::JournalVisible journal(journalSysteme);
 
     maj::win32::EnvironnementWin32 environnement;
     if (maj::win32::OperateurPresent(environnement)) {
@@ -45,10 +44,9 @@ int main() {
     }
     maj::SansOperateur fenetres(erreur);
     maj::frontends::JournalFlux journalFlux(erreur);
-    maj::frontends::JournalDouble lesDeux(journal, journalFlux);
+    maj::JournalDouble lesDeux(journal, journalFlux);
     const bool fluxPresent = sortie.Presente();
 
-    maj::Frm_MAJ frm(systeme, composants, fenetres, variable, fluxPresent ? static_cast<maj::Journal&>(lesDeux) : journal);
-    frm.Form_Load();
-    return maj::CodeSortie(frm.Fin());
+    return maj::ChargerFrmMAJ(systeme, composants, fenetres, variable,
+                              fluxPresent ? static_cast<maj::Journal&>(lesDeux) : journal);
 }

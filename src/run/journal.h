@@ -5,15 +5,13 @@
 // it was or was not updated. The operator's messages stay as they are; the
 // journal is written beside them, where each platform keeps its logs.
 //
-// An event is one line of text without its time, which the sink adds. Names
-// and paths in it are the run's texts as they are: the sink shows their
-// control characters, so that no name can forge a line. A password never
-// reaches it.
+// An event is one line of text without its time, which the sink adds. The
+// run's events are told by its journal (run/journal_du_run.h), which shows
+// the control characters of the names and paths in them, so that no name can
+// forge a line of a sink. A password never reaches it.
 
 #include <string>
 #include <string_view>
-
-#include "commun/erreur.h"
 
 namespace maj {
 
@@ -28,11 +26,29 @@ public:
     static Journal& Muet();
 };
 
-// The name of an error number the program knows (its own, and the
-// component's numbers it tests); "" for any other.
-std::string_view NomErreur(Erreur erreur);
+// Passes each event on with its control characters shown, whatever wrote it:
+// a sink given events from elsewhere than the run's journal stays safe.
+class JournalVisible : public Journal {
+public:
+    explicit JournalVisible(Journal& vers) : vers_(vers) {}
+    void Noter(Gravite gravite, std::string_view evenement) override;
 
-// A name or path as the journal quotes it, so that its spaces show.
-std::string Cite(std::string_view texte);
+private:
+    Journal& vers_;
+};
+
+// Each event to both journals.
+class JournalDouble : public Journal {
+public:
+    JournalDouble(Journal& premier, Journal& second) : premier_(premier), second_(second) {}
+    void Noter(Gravite gravite, std::string_view evenement) override {
+        premier_.Noter(gravite, evenement);
+        second_.Noter(gravite, evenement);
+    }
+
+private:
+    Journal& premier_;
+    Journal& second_;
+};
 
 }  // namespace maj

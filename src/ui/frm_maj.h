@@ -13,32 +13,13 @@
 #include "commun/erreur.h"
 #include "dba/composant.h"
 #include "platform/systeme.h"
+#include "run/fin_du_traitement.h"
 #include "run/journal.h"
+#include "run/journal_du_run.h"
 #include "run/traitement_maj.h"
 #include "ui/fenetres.h"
 
 namespace maj {
-
-// How the run ended, for the program's exit status.
-enum class FinDuTraitement {
-    NonTermine,
-    ToutesAJour,  // the summary reports every base updated
-    AvecErreurs,  // the summary reports bases not updated
-    Interrompu,  // login cancelled, fatal open, or no base folder
-    PartageOccupe,  // another run works on the share: nothing was touched
-};
-
-// The 30 base names, at positions 1 to 30.
-class ListeBases {
-public:
-    std::string& operator()(int position) { return noms_.at(static_cast<std::size_t>(position - 1)); }
-    const std::string& operator()(int position) const {
-        return noms_.at(static_cast<std::size_t>(position - 1));
-    }
-
-private:
-    std::array<std::string, constantes::NOMBRE_BASES> noms_{};
-};
 
 class Frm_MAJ {
 public:
@@ -47,20 +28,23 @@ public:
     Frm_MAJ(Systeme& systeme, dba::Activation& activation, Fenetres& fenetres, Variable& variable,
             Journal& journal = Journal::Muet())
         : systeme_(systeme), activation_(activation), fenetres_(fenetres), variable_(variable),
-          journal_(journal) {}
+          journal_(journal, activation, systeme, W_Bases) {}
 
     void Form_Load();
 
     Resultat<std::string> GetUser();
-    Erreur ShellAndWait(const Commande& Path);
+    // Awaits a started copy until it has ended, serving the windows meanwhile.
+    Erreur ShellAndWait(CopieLancee& Path);
     Erreur Recup_Base();
     // Resume mode: every step is tried; the result is the first failure, if any.
     Erreur Initialisation();
     Erreur Initialisation2();
     Erreur Desinitialisation();
-    Erreur CopieInstallMAJ(const std::string& W_CheminBase);
+    // `i`: the position of the base in the list, for the journal; outside
+    // the base cycle, none.
+    Erreur CopieInstallMAJ(const std::string& W_CheminBase, int i = JournalDuRun::HorsCycle);
     Erreur ExecutionMAJ();
-    Erreur GestionMAJ();
+    Erreur GestionMAJ(int i = JournalDuRun::HorsCycle);
 
     FinDuTraitement Fin() const { return fin_; }
     const ListeBases& Bases() const { return W_Bases; }
@@ -69,6 +53,7 @@ public:
     std::shared_ptr<dba::CClient> MyClient;
     std::shared_ptr<dba::CDatabase> MyDatabase;
     bool G_Bool = false;
+    std::shared_ptr<dba::CDynArray> W_Params;
 
     // Captions and layout, in twips (1440 to the inch).
     static constexpr std::string_view Caption = "Mise à niveau";
@@ -84,24 +69,16 @@ private:
     void VerifFichier(const std::string& path);
 
     // Steps of the run, in resume mode; those returning false ended the run.
+    bool ReserverPartage();
     bool OuvrirBase(int i);
     bool ResoudreChemin(int i);
     Resultat<std::shared_ptr<dba::CDynArray>> DemanderQui();
     void RafraichirVersion();
     void TerminerTot(std::string_view message);
 
-    // The journal's lines: an event, an error as the journal tells it (its
-    // number, its name, the system's or the component's own text), and the
-    // base being processed ("base 2 « B » : ", "" outside a base cycle).
-    void Noter(Gravite gravite, const std::string& evenement) { journal_.Noter(gravite, evenement); }
-    std::string Decrire(Erreur erreur);
-    std::string BaseEnCours() const;
-    // The runner's wait: until the started command (or copy) has ended.
-    Erreur AttendreFin(ProcessusLance& processus);
 
     std::shared_ptr<dba::CDynArray> NouveauDynArray();
 
-    std::shared_ptr<dba::CDynArray> W_Params;
     ListeBases W_Bases;
     // The names listed after the 30th line, never processed.
     std::vector<std::string> W_BasesSuivantes;
@@ -114,10 +91,15 @@ private:
     dba::Activation& activation_;
     Fenetres& fenetres_;
     Variable& variable_;
-    Journal& journal_;
+    JournalDuRun journal_;
     FinDuTraitement fin_ = FinDuTraitement::NonTermine;
-    int positionEnCours_ = 0;
 };
+
+// The program's start, on every platform and front end: loads the progress
+// window, whose load runs the update and closes it at the end, and gives the
+// exit status of how the run ended.
+int ChargerFrmMAJ(Systeme& systeme, dba::Activation& activation, Fenetres& fenetres, Variable& variable,
+                  Journal& journal);
 
 // A call through a reference that may hold no object fails as such a call
 // does: with ERR_OBJET_ABSENT.

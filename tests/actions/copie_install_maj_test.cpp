@@ -124,8 +124,8 @@ TEST_F(Copie, ACopyThatCannotStartStopsTheCopy) {
     public:
         using SystemeEspion::SystemeEspion;
         int tentatives = 0;
-        Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
-                                                               const std::string& dossier) override {
+        Resultat<std::unique_ptr<CopieLancee>> DemarrerCopie(const std::string& fichier,
+                                                            const std::string& dossier) override {
             ++tentatives;
             return SystemeEspion::DemarrerCopie(fichier, dossier);
         }
@@ -270,7 +270,7 @@ TEST_F(CopieDansLeTraitement, TheFilesLandInTheBaseFolderBeforeTheServerCommand)
 TEST_F(CopieDansLeTraitement, AMissingSourceFolderStillLeadsToTheServerCommand) {
     dossier.CreerDossier("Base A/INSTALLMAJ");
     Lancer();
-    EXPECT_TRUE(espion.commandes.empty());
+    EXPECT_TRUE(espion.copies.empty());
     EXPECT_EQ(journal.Filtrer({"Execute A [P] [LANCEMAJCD"}), (std::vector<std::string>{RequeteLancement()}));
 }
 

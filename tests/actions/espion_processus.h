@@ -1,8 +1,8 @@
 #pragma once
-// Watches the processes and copies the run starts, over the real platform:
-// which ones, in which order, when each was seen to end, and how many passes
-// of the wait each took. It can also make the first observations of each
-// process fail, as an observation may on the original platform.
+// Watches the copies the run starts, over the real platform: which ones, in
+// which order, when each was seen to end, and how many passes of the wait
+// each took. It can also make the first observations of each copy fail, as
+// an observation of a started command may.
 
 #include <gtest/gtest.h>
 
@@ -18,29 +18,20 @@ class SystemeEspion : public SystemeEnveloppe {
 public:
     using SystemeEnveloppe::SystemeEnveloppe;
 
-    // Every command started, in order.
-    std::vector<Commande> commandes;
     // Every copy started, in order: the file and the folder.
     std::vector<std::pair<std::string, std::string>> copies;
-    // "demarre N" and "fin N" (N from 1, commands and copies in the order started).
+    // "demarre N" and "fin N" (N from 1, in the order started).
     std::vector<std::string> deroulement;
-    // Observations of the end, over all processes: one per pass of the wait.
+    // Observations of the end, over all copies: one per pass of the wait.
     int observations = 0;
-    // The first observations of each process that fail, without looking.
+    // The first observations of each copy that fail, without looking.
     int observationsEnEchec = 0;
     // A wait that lasts longer than this fails the test and is ended, so that
     // a wrong wait does not hold the test suite for ever.
     std::chrono::seconds gardeFou{20};
 
-    Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override {
-        auto reel = reel_.Demarrer(commande);
-        if (!reel.ok()) return reel.erreur();
-        commandes.push_back(commande);
-        return Suivre(std::move(*reel));
-    }
-
-    Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
-                                                           const std::string& dossier) override {
+    Resultat<std::unique_ptr<CopieLancee>> DemarrerCopie(const std::string& fichier,
+                                                        const std::string& dossier) override {
         auto reel = reel_.DemarrerCopie(fichier, dossier);
         if (!reel.ok()) return reel.erreur();
         copies.emplace_back(fichier, dossier);
@@ -51,17 +42,17 @@ public:
     int passesAvantFin = 0;
 
 private:
-    Resultat<std::unique_ptr<ProcessusLance>> Suivre(std::unique_ptr<ProcessusLance> reel) {
+    Resultat<std::unique_ptr<CopieLancee>> Suivre(std::unique_ptr<CopieLancee> reel) {
         const int numero = ++lances_;
         deroulement.push_back("demarre " + std::to_string(numero));
-        return std::unique_ptr<ProcessusLance>(std::make_unique<Processus>(*this, std::move(reel), numero));
+        return std::unique_ptr<CopieLancee>(std::make_unique<Copie>(*this, std::move(reel), numero));
     }
 
     int lances_ = 0;
 
-    class Processus : public ProcessusLance {
+    class Copie : public CopieLancee {
     public:
-        Processus(SystemeEspion& espion, std::unique_ptr<ProcessusLance> reel, int numero)
+        Copie(SystemeEspion& espion, std::unique_ptr<CopieLancee> reel, int numero)
             : espion_(espion), reel_(std::move(reel)), numero_(numero),
               limite_(std::chrono::steady_clock::now() + espion.gardeFou) {}
 
@@ -78,17 +69,18 @@ private:
             }
             if (termine.ok() && !*termine) ++espion_.passesAvantFin;
             if (!fin_ && std::chrono::steady_clock::now() > limite_) {
-                ADD_FAILURE() << "the wait for command " << numero_ << " did not end";
+                ADD_FAILURE() << "the wait for copy " << numero_ << " did not end";
                 return true;
             }
             return termine;
         }
 
         Erreur Attendre(std::chrono::milliseconds delai) override { return reel_->Attendre(delai); }
+        std::optional<Erreur> Issue() const override { return reel_->Issue(); }
 
     private:
         SystemeEspion& espion_;
-        std::unique_ptr<ProcessusLance> reel_;
+        std::unique_ptr<CopieLancee> reel_;
         int numero_;
         int echecs_ = 0;
         bool fin_ = false;

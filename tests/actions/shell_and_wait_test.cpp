@@ -1,17 +1,19 @@
-// The command runner with real processes: how long it waits, what ends the
-// wait, and what it serves while it waits.
+// The runner's wait over started copies: how long it waits, what ends the
+// wait, and what it serves while it waits. A copy that ends at a set time
+// shows the passes; a real copy of a large file shows the wait on the
+// platform's own copy.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "actions/espion_processus.h"
-#include "platform/posix/code_page.h"
-#include "platform/posix/systeme_posix.h"
 #include "support/faux_composant.h"
 #include "support/operateur_scripte.h"
 #include "support/partage_temporaire.h"
+#include "support/systeme_du_test.h"
 #include "ui/frm_maj.h"
 
 namespace maj::test {
@@ -20,139 +22,130 @@ namespace {
 using namespace std::chrono_literals;
 using Horloge = std::chrono::steady_clock;
 
+// A copy that ends `duree` after it starts, with the outcome given.
+class CopieMinutee : public CopieLancee {
+public:
+    explicit CopieMinutee(std::chrono::milliseconds duree, Erreur issue = Succes)
+        : fin_(Horloge::now() + duree), issue_(issue) {}
+
+    // Observations of the end, one per pass; the first `observationsEnEchec` fail.
+    int observations = 0;
+    int observationsEnEchec = 0;
+    // Every wait fails, after waiting as asked.
+    bool attentesEnEchec = false;
+
+    Resultat<bool> EstTermine() override {
+        ++observations;
+        if (observations <= observationsEnEchec) return ERR_ES_PERIPHERIQUE;
+        return Horloge::now() >= fin_;
+    }
+    Erreur Attendre(std::chrono::milliseconds delai) override {
+        const auto reste = std::chrono::ceil<std::chrono::milliseconds>(fin_ - Horloge::now());
+        std::this_thread::sleep_for(std::clamp(reste, 0ms, delai));
+        return attentesEnEchec ? ERR_ES_PERIPHERIQUE : Succes;
+    }
+    std::optional<Erreur> Issue() const override {
+        if (Horloge::now() < fin_) return std::nullopt;
+        return issue_;
+    }
+
+private:
+    Horloge::time_point fin_;
+    Erreur issue_;
+};
+
 class Runner : public ::testing::Test {
 protected:
     Runner() { operateur.noterEvenements = false; }
 
-    // Runs the command and gives how long the runner took.
-    std::chrono::duration<double> Chrono(const Commande& commande, Erreur& erreur) {
+    // Awaits the copy and gives how long the runner took.
+    std::chrono::duration<double> Chrono(CopieLancee& copie, Erreur& erreur) {
         const auto debut = Horloge::now();
-        erreur = frm.ShellAndWait(commande);
+        erreur = frm.ShellAndWait(copie);
         return Horloge::now() - debut;
     }
 
     DossierTemporaire dossier;
-    posix::SystemePosix posix{dossier.Natif("partage"), dossier.Natif("programme")};
-    SystemeEspion espion{posix};
+    SystemeDuTest systeme{dossier, dossier.Natif("programme")};
     Journal journal;
     FauxComposant composant{journal};
     OperateurScripte operateur{journal};
     Variable variable;
-    Frm_MAJ frm{espion, composant, operateur, variable};
+    Frm_MAJ frm{systeme, composant, operateur, variable};
 };
 
-TEST_F(Runner, ACommandOfOneSecondIsAwaitedThatLongServingEventsAtEveryPass) {
+TEST_F(Runner, ACopyOfOneSecondIsAwaitedThatLongServingEventsAtEveryPass) {
+    CopieMinutee copie(1000ms);
     Erreur erreur;
-    const auto duree = Chrono(Commande{{"sleep", "1"}}, erreur);
+    const auto duree = Chrono(copie, erreur);
     EXPECT_EQ(erreur, Succes);
-    EXPECT_EQ(espion.deroulement, (std::vector<std::string>{"demarre 1", "fin 1"}));
     EXPECT_GE(duree, 0.95s);
     EXPECT_LT(duree, 3s);  // only a hang or a late wake-up goes past this
     // About ten passes of at most 100 ms: neither one long sleep nor a busy loop.
-    EXPECT_GE(espion.observations, 5);
-    EXPECT_LE(espion.observations, 40);
-    EXPECT_EQ(operateur.evenementsTraites, espion.observations);
+    EXPECT_GE(copie.observations, 5);
+    EXPECT_LE(copie.observations, 40);
+    EXPECT_EQ(operateur.evenementsTraites, copie.observations);
 }
 
-TEST_F(Runner, AQuickCommandReturnsAsSoonAsItEnds) {
-    // Twenty commands that end at once: a fixed sleep of a pass after each
-    // end would take two seconds.
+TEST_F(Runner, AQuickCopyReturnsAsSoonAsItEnds) {
+    // Twenty copies that end at once: a fixed sleep of a pass after each end
+    // would take two seconds.
     const auto debut = Horloge::now();
-    for (int k = 0; k < 20; ++k) ASSERT_EQ(frm.ShellAndWait(Commande{{"true"}}), Succes);
+    for (int k = 0; k < 20; ++k) {
+        CopieMinutee copie(0ms);
+        ASSERT_EQ(frm.ShellAndWait(copie), Succes);
+        EXPECT_EQ(copie.observations, 1);
+    }
     EXPECT_LT(Horloge::now() - debut, 1s);
-    EXPECT_EQ(espion.commandes.size(), 20u);
+    EXPECT_EQ(operateur.evenementsTraites, 20);
 }
 
-std::string NomFin(const ::testing::TestParamInfo<const char*>& cas) {
-    const char* const noms[] = {"Exit0", "Exit1", "Exit259", "Exit255", "KilledBy9", "Exit259Later"};
-    return noms[cas.index];
-}
-
-class FinQuelconque : public Runner, public ::testing::WithParamInterface<const char*> {};
-
-// The exit code is never looked at: a process that ends, whatever its code
-// (259 included, which once meant "still running"), ends the wait.
-TEST_P(FinQuelconque, EndsTheWait) {
+// The copy's outcome is the copy's: a copy that failed ends the wait as any
+// other, and its outcome is left for the caller to read.
+TEST_F(Runner, AFailedCopyEndsTheWaitAndKeepsItsOutcome) {
+    CopieMinutee copie(200ms, ERR_PERMISSION_REFUSEE);
     Erreur erreur;
-    const auto duree = Chrono(Commande{{"sh", "-c", GetParam()}}, erreur);
+    const auto duree = Chrono(copie, erreur);
     EXPECT_EQ(erreur, Succes);
-    EXPECT_EQ(espion.deroulement, (std::vector<std::string>{"demarre 1", "fin 1"}));
+    EXPECT_LT(duree, 3s);
+    EXPECT_EQ(copie.Issue(), std::optional<Erreur>(ERR_PERMISSION_REFUSEE));
+}
+
+TEST_F(Runner, AFailedObservationIsTriedAgainNotTakenForAnEnd) {
+    CopieMinutee copie(600ms);
+    copie.observationsEnEchec = 3;
+    Erreur erreur;
+    const auto duree = Chrono(copie, erreur);
+    EXPECT_EQ(erreur, Succes);
+    EXPECT_GE(duree, 0.55s);
+    EXPECT_GT(copie.observations, 3);
+    EXPECT_EQ(operateur.evenementsTraites, copie.observations);
+}
+
+TEST_F(Runner, AFailedWaitOnlyEndsItsPass) {
+    CopieMinutee copie(300ms);
+    copie.attentesEnEchec = true;
+    Erreur erreur;
+    const auto duree = Chrono(copie, erreur);
+    EXPECT_EQ(erreur, Succes);
+    EXPECT_GE(duree, 0.25s);
     EXPECT_LT(duree, 3s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runner, FinQuelconque,
-                         ::testing::Values("exit 0", "exit 1", "exit 259", "exit 255", "kill -KILL $$",
-                                           "sleep 0.2; exit 259"),
-                         NomFin);
-
-TEST_F(Runner, AFailedObservationIsTriedAgainNotTakenForAnEnd) {
-    espion.observationsEnEchec = 3;
-    Erreur erreur;
-    const auto duree = Chrono(Commande{{"sleep", "0.6"}}, erreur);
-    EXPECT_EQ(erreur, Succes);
-    // The end was seen before the runner returned.
+// The platform's own copy of a large file: awaited until the file is there
+// whole, the windows served between passes.
+TEST_F(Runner, ARealCopyIsAwaitedUntilTheFileIsWhole) {
+    const std::string contenu(16 * (1 << 20) + 7, 'c');
+    dossier.Ecrire("programme/GROS.DAT", contenu);
+    dossier.CreerDossier("base");
+    SystemeEspion espion{systeme};
+    auto copie = espion.DemarrerCopie(dossier.Natif("programme/GROS.DAT"), dossier.Natif("base"));
+    ASSERT_TRUE(copie.ok());
+    EXPECT_EQ(frm.ShellAndWait(**copie), Succes);
     EXPECT_EQ(espion.deroulement, (std::vector<std::string>{"demarre 1", "fin 1"}));
-    EXPECT_GE(duree, 0.55s);
-    EXPECT_GT(espion.observations, 3);
+    EXPECT_EQ((*copie)->Issue(), std::optional<Erreur>(Succes));
+    EXPECT_EQ(dossier.Lire("base/GROS.DAT"), contenu);
     EXPECT_EQ(operateur.evenementsTraites, espion.observations);
-}
-
-std::string NomProgramme(const ::testing::TestParamInfo<std::string>& cas) {
-    const char* const noms[] = {"MissingPath", "NotInPath", "NotExecutable", "Folder", "MissingInProgramFolder"};
-    return noms[cas.index];
-}
-
-class ProgrammeImpossible : public Runner, public ::testing::WithParamInterface<std::string> {};
-
-// Fails before any wait: no pass, no event served, nothing left running.
-TEST_P(ProgrammeImpossible, FailsAtOnce) {
-    dossier.Ecrire("programme/pas-executable", "#!/bin/sh\n");
-    ::chmod(dossier.Natif("programme/pas-executable").c_str(), 0644);
-    dossier.CreerDossier("programme/dossier");
-    std::string programme = GetParam();
-    if (programme.front() == '@') programme = dossier.Natif("programme/" + programme.substr(1));
-
-    Erreur erreur;
-    const auto duree = Chrono(Commande{{programme, "argument"}}, erreur);
-    EXPECT_TRUE(erreur.echec());
-    EXPECT_TRUE(espion.commandes.empty());
-    EXPECT_EQ(operateur.evenementsTraites, 0);
-    EXPECT_LT(duree, 1s);
-}
-
-INSTANTIATE_TEST_SUITE_P(Runner, ProgrammeImpossible,
-                         ::testing::Values("/chemin/inexistant/programme", "programme-introuvable-majserveur",
-                                           "@pas-executable", "@dossier", "@absent"),
-                         NomProgramme);
-
-TEST_F(Runner, AnEmptyCommandFailsAtOnce) {
-    EXPECT_EQ(frm.ShellAndWait(Commande{}), ERR_ARGUMENT_INVALIDE);
-    EXPECT_EQ(operateur.evenementsTraites, 0);
-}
-
-// Every argument reaches the program as one argument, byte for byte in the
-// code page: nothing is split, quoted, expanded or interpreted.
-TEST_F(Runner, ArgumentsReachTheProgramUnchanged) {
-    const std::vector<std::string> arguments{
-        "a b",  "  devant", "derrière  ", "guillemets \" et '", "$HOME", "*", "a;b|c&d", "-n",
-        "été €", "", "barre\\oblique", "ligne\r\nsuivante", "\t"};
-    int k = 0;
-    for (const std::string& argument : arguments) {
-        const std::string sortie = dossier.Natif("sortie " + std::to_string(++k));
-        ASSERT_EQ(frm.ShellAndWait(Commande{{"sh", "-c", "printf '%s' \"$1\" > \"$2\"", "sh", argument, sortie}}),
-                  Succes);
-        auto attendu = posix::Encoder1252(argument);
-        ASSERT_TRUE(attendu.ok());
-        EXPECT_EQ(dossier.Lire("sortie " + std::to_string(k)), *attendu) << argument;
-    }
-}
-
-TEST_F(Runner, AnArgumentTheSystemCannotTakeFailsBeforeStarting) {
-    for (const std::string& argument : {std::string("中文"), std::string("avant\0après", 12), std::string("\xFF")}) {
-        EXPECT_EQ(frm.ShellAndWait(Commande{{"true", argument}}), ERR_ARGUMENT_INVALIDE);
-    }
-    EXPECT_TRUE(espion.commandes.empty());
-    EXPECT_EQ(operateur.evenementsTraites, 0);
 }
 
 }  // namespace

@@ -89,15 +89,15 @@ Resultat<std::unique_ptr<ListeurDossiers>> SystemeAPannes::CreerListeur() {
     return std::unique_ptr<ListeurDossiers>(std::make_unique<ListeurAPannes>(*this, std::move(*listeur)));
 }
 
-Resultat<std::unique_ptr<ProcessusLance>> SystemeAPannes::DemarrerCopie(const std::string& fichier,
-                                                                        const std::string& dossier) {
+Resultat<std::unique_ptr<CopieLancee>> SystemeAPannes::DemarrerCopie(const std::string& fichier,
+                                                                     const std::string& dossier) {
     if (Frappe(OperationSysteme::DemarrerCopie, "")) return panne_.erreur;
     return reel_.DemarrerCopie(fichier, dossier);
 }
 
-Erreur SystemeAPannes::ReserverPartage() {
+Erreur SystemeAPannes::Reserver(const std::string& chemin) {
     if (Frappe(OperationSysteme::ReserverPartage, "")) return panne_.erreur;
-    return reel_.ReserverPartage();
+    return reel_.Reserver(chemin);
 }
 
 Resultat<std::string> SystemeAPannes::DossierProgramme() const {

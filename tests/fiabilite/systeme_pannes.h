@@ -45,9 +45,9 @@ public:
     Resultat<NatureChemin> Examiner(const std::string& chemin) override;
     Erreur CreerDossier(const std::string& chemin) override;
     Resultat<std::unique_ptr<ListeurDossiers>> CreerListeur() override;
-    Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
-                                                           const std::string& dossier) override;
-    Erreur ReserverPartage() override;
+    Resultat<std::unique_ptr<CopieLancee>> DemarrerCopie(const std::string& fichier,
+                                                        const std::string& dossier) override;
+    Erreur Reserver(const std::string& chemin) override;
     Resultat<std::string> DossierProgramme() const override;
 
     // Counts a call of `operation` about `chemin`; true when it is to fail.

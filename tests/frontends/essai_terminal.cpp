@@ -9,7 +9,6 @@
 
 #include "frontends/terminal/terminal.h"
 #include "platform/posix/systeme_posix.h"
-#include "programme/sortie.h"
 #include "support/faux_composant.h"
 #include "ui/frm_maj.h"
 
@@ -38,7 +37,5 @@ int main(int argc, char** argv) {
     }
     maj::terminal::Terminal fenetres(std::move(*terminal));
     maj::Variable variable;
-    maj::Frm_MAJ frm(systeme, composant, fenetres, variable);
-    frm.Form_Load();
-    return maj::CodeSortie(frm.Fin());
+    return maj::ChargerFrmMAJ(systeme, composant, fenetres, variable, maj::Journal::Muet());
 }

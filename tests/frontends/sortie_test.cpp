@@ -8,7 +8,7 @@
 #include "frontends/commun/texte_operateur.h"
 #include "frontends/sans_operateur/sans_operateur.h"
 #include "platform/posix/systeme_posix.h"
-#include "programme/sortie.h"
+#include "run/fin_du_traitement.h"
 #include "run/messages.h"
 #include "support/faux_composant.h"
 #include "support/partage_temporaire.h"
@@ -86,7 +86,7 @@ TEST(CodeSortie, AnotherRunOnTheShareHasAStatusOfItsOwn) {
     DossierTemporaire dossier;
     dossier.Ecrire("partage/BASES.TXT", "A\r\n");
     posix::SystemePosix autreRun(dossier.Natif("partage"), dossier.Natif("programme"));
-    ASSERT_EQ(autreRun.ReserverPartage(), Succes);
+    ASSERT_EQ(autreRun.Reserver(std::string(constantes::PARTAGE)), Succes);
     posix::SystemePosix systeme(dossier.Natif("partage"), dossier.Natif("programme"));
     Journal journal;
     FauxComposant composant(journal);
@@ -98,7 +98,7 @@ TEST(CodeSortie, AnotherRunOnTheShareHasAStatusOfItsOwn) {
     frm.Form_Load();
 
     EXPECT_EQ(CodeSortie(frm.Fin()), 3);
-    EXPECT_EQ(erreurs.str(), "Message TARMELDON [erreur]\n" + frontends::TexteVisible(messages::PARTAGE_OCCUPE) + "\n");
+    EXPECT_EQ(erreurs.str(), "Message TARMELDON [erreur]\n" + TexteVisible(messages::PARTAGE_OCCUPE) + "\n");
     EXPECT_TRUE(journal.Lignes().empty());
 }
 

@@ -449,7 +449,7 @@ TEST_P(SaisieDossier, OkGivesWhatWasTypedAndCancelEscapeAndTheCloseBoxGiveNothin
                           if (reponse.fermeture) ::PostMessageW(boite, WM_SYSCOMMAND, SC_CLOSE, 0);
                           EXPECT_TRUE(ecran::AttendreDisparition(boite, 5s));
                       });
-    // Kept as typed: upper-casing is the platform's (Systeme::DossierSaisi).
+    // Kept as typed: upper-casing is the platform's (Systeme::NormaliserDossier).
     EXPECT_EQ(obtenue, reponse.attendue);
     EXPECT_FALSE(::IsWindowEnabled(frm_));
     EXPECT_EQ(secours_.str(), "");

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/posix/systeme_posix.h"
+#include "run/constantes.h"
 #include "support/partage_temporaire.h"
 
 namespace maj::posix {
@@ -241,96 +242,59 @@ TEST_F(Plateforme, TheUserIsTheEffectiveUsersWholeName) {
     EXPECT_EQ(systeme.NomUtilisateur().valeur_ou(""), entree->pw_name);
 }
 
-// Polls a started process the way the runner does, for at most `limite`.
-bool AttendreFin(ProcessusLance& processus, std::chrono::seconds limite) {
-    const auto fin = std::chrono::steady_clock::now() + limite;
-    while (std::chrono::steady_clock::now() < fin) {
-        auto termine = processus.EstTermine();
-        if (termine.ok() && *termine) return true;
-        absorbee(processus.Attendre(100ms));
-    }
-    return false;
-}
-
-TEST_F(Plateforme, AWaitEndsWhenTheProcessEndsNotWhenTheDelayRunsOut) {
-    auto processus = systeme.Demarrer(Commande{{"sleep", "0.3"}});
-    ASSERT_TRUE(processus.ok());
-    EXPECT_FALSE((*processus)->EstTermine().valeur_ou(true));
-    const auto debut = std::chrono::steady_clock::now();
-    EXPECT_EQ((*processus)->Attendre(20s), Succes);
-    EXPECT_LT(std::chrono::steady_clock::now() - debut, 5s);
-    EXPECT_TRUE((*processus)->EstTermine().valeur_ou(false));
-}
-
-// Children ignored through SIGCHLD are reaped by the system as they end; the
-// end must still be seen, not wait for ever.
-TEST_F(Plateforme, AnEndIsSeenEvenWhenTheSystemReapsTheChild) {
-    struct sigaction ignore{};
-    struct sigaction avant{};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &avant), 0);
-    auto processus = systeme.Demarrer(Commande{{"sleep", "0.1"}});
-    ASSERT_TRUE(processus.ok());
-    EXPECT_TRUE(AttendreFin(**processus, 10s));
-    processus->reset();
-    ::sigaction(SIGCHLD, &avant, nullptr);
-}
-
-// A signal the program blocks is not blocked in the command.
-TEST_F(Plateforme, ACommandStartsWithNoSignalBlocked) {
-    sigset_t bloques;
-    sigset_t avant;
-    ::sigemptyset(&bloques);
-    ::sigaddset(&bloques, SIGTERM);
-    ASSERT_EQ(::sigprocmask(SIG_BLOCK, &bloques, &avant), 0);
-    auto processus = systeme.Demarrer(Commande{{"sh", "-c", "kill -TERM $$; sleep 30"}});
-    ::sigprocmask(SIG_SETMASK, &avant, nullptr);
-    ASSERT_TRUE(processus.ok());
-    EXPECT_TRUE(AttendreFin(**processus, 10s));
-}
-
 // One run at a time on a share: the reservation is refused to any other
 // holder, leaves nothing on the share, and goes with the process that held
-// it, never with a command that process started.
+// it.
 TEST_F(Plateforme, TheShareIsReservedForOneRunAtATime) {
     dossier.Ecrire("partage/BASES.TXT", "A\r\n");
     auto premier = std::make_unique<SystemePosix>(dossier.Natif("partage"), dossier.Natif("programme"));
-    ASSERT_EQ(premier->ReserverPartage(), Succes);
-    EXPECT_EQ(premier->ReserverPartage(), Succes);
-    EXPECT_EQ(systeme.ReserverPartage(), ERR_PARTAGE_OCCUPE);
+    ASSERT_EQ(premier->Reserver(std::string(constantes::PARTAGE)), Succes);
+    EXPECT_EQ(premier->Reserver(std::string(constantes::PARTAGE)), Succes);
+    EXPECT_EQ(systeme.Reserver(std::string(constantes::PARTAGE)), ERR_PARTAGE_OCCUPE);
     std::vector<std::string> noms;
     for (const auto& entree : fs::directory_iterator(dossier.Chemin() / "partage"))
         noms.push_back(entree.path().filename().string());
     EXPECT_EQ(noms, std::vector<std::string>{"BASES.TXT"});
 
-    auto commande = premier->Demarrer(Commande{{"/bin/sleep", "2"}});
-    ASSERT_TRUE(commande.ok());
     premier.reset();
-    EXPECT_EQ(systeme.ReserverPartage(), Succes);
+    EXPECT_EQ(systeme.Reserver(std::string(constantes::PARTAGE)), Succes);
 
     // A run that dies while it holds the share lets it go.
     const pid_t enfant = ::fork();
     if (enfant == 0) {
         SystemePosix tue(dossier.Natif("partage"), "");
-        ::_exit(tue.ReserverPartage() == ERR_PARTAGE_OCCUPE ? 0 : 1);
+        ::_exit(tue.Reserver(std::string(constantes::PARTAGE)) == ERR_PARTAGE_OCCUPE ? 0 : 1);
     }
     int etat = 0;
     ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
     EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
 }
 
+// The lock is named by its path, a folder or a file: locks on two paths do
+// not hold each other, and each is exclusive.
+TEST_F(Plateforme, ALockIsHeldPerPath) {
+    dossier.Ecrire("partage/BASES.TXT", "A\r\n");
+    const std::string partage(constantes::PARTAGE);
+    const std::string liste = partage + "\\BASES.TXT";
+    SystemePosix autre(dossier.Natif("partage"), "");
+    ASSERT_EQ(systeme.Reserver(partage), Succes);
+    EXPECT_EQ(autre.Reserver(liste), Succes);
+    EXPECT_EQ(systeme.Reserver(liste), ERR_PARTAGE_OCCUPE);
+    EXPECT_EQ(autre.Reserver(partage), ERR_PARTAGE_OCCUPE);
+}
+
 TEST_F(Plateforme, ADeadHolderLeavesTheShareFree) {
     const pid_t enfant = ::fork();
     if (enfant == 0) {
         SystemePosix tue(dossier.Natif("partage"), "");
-        if (tue.ReserverPartage() != Succes) ::_exit(1);
+        if (tue.Reserver(std::string(constantes::PARTAGE)) != Succes) ::_exit(1);
         ::kill(::getpid(), SIGKILL);
     }
     int etat = 0;
     ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
     ASSERT_TRUE(WIFSIGNALED(etat));
-    EXPECT_EQ(systeme.ReserverPartage(), Succes);
-    EXPECT_EQ(SystemePosix(dossier.Natif("absent"), "").ReserverPartage(), ERR_FICHIER_INTROUVABLE);
+    EXPECT_EQ(systeme.Reserver(std::string(constantes::PARTAGE)), Succes);
+    EXPECT_EQ(SystemePosix(dossier.Natif("absent"), "").Reserver(std::string(constantes::PARTAGE)), ERR_FICHIER_INTROUVABLE);
 }
 
 // A large file is copied a block at a time, each wait copying no more than

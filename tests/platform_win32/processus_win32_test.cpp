@@ -53,7 +53,7 @@ protected:
     // The helper program beside this test program.
     std::string Attente() const { return *DossierExecutable() + "\\attente.exe"; }
 
-    std::unique_ptr<ProcessusLance> Lancer(const std::string& millisecondes, const std::string& code) {
+    std::unique_ptr<CopieLancee> Lancer(const std::string& millisecondes, const std::string& code) {
         auto processus = systeme.Demarrer(Commande{{Attente(), millisecondes, code}});
         EXPECT_TRUE(processus.ok()) << processus.erreur().numero;
         return processus.ok() ? std::move(*processus) : nullptr;

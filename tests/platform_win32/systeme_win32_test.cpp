@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 
 #include "files/lignes.h"
 #include "platform/win32/com/com_initialise.h"
@@ -60,21 +61,12 @@ protected:
     Frm_MAJ frm{systeme, composant, operateur, variable};
 };
 
-TEST_F(SystemeSurPartage, TheCodePageIsAnsi1252AndEveryByteComesBackWhole) {
+TEST_F(SystemeSurPartage, TheCodePageIsAnsi1252AndEveryByteIsACharacterOfItsOwn) {
     ASSERT_EQ(::GetACP(), 1252u) << "the tests run as a French Windows (LC_ALL=fr_FR.UTF-8)";
-    std::string tous;
-    for (int c = 1; c < 256; ++c) tous += static_cast<char>(c);
-    const std::string texte = systeme.DepuisCodePage(tous);
     EXPECT_EQ(systeme.DepuisCodePage("\xE9t\xE9 \x80"), "été €");
-    auto retour = systeme.VersCodePage(texte);
-    ASSERT_TRUE(retour.ok());
-    EXPECT_EQ(*retour, tous);
-}
-
-TEST_F(SystemeSurPartage, ATextWithoutAFormInTheCodePageFails) {
-    // Neither "?" nor a look-alike: no file of another name is ever used.
-    for (const std::string texte : {"中", "\xC4\x81" /* ā, best fit a */, "\xFF\xFE", "\xC3"})
-        EXPECT_EQ(systeme.VersCodePage(texte).erreur(), ERR_ARGUMENT_INVALIDE) << texte;
+    std::set<std::string> caracteres;
+    for (int c = 1; c < 256; ++c) caracteres.insert(systeme.DepuisCodePage(std::string(1, static_cast<char>(c))));
+    EXPECT_EQ(caracteres.size(), 255u);
 }
 
 TEST_F(SystemeSurPartage, TheBaseListIsReadLineByLineByteForByte) {
@@ -185,14 +177,21 @@ protected:
     }
 };
 
+// One object for the machine's sessions per path, whatever the case it is
+// written in.
+TEST(NomReservation, IsThePathAsPathsCompareForEverySession) {
+    EXPECT_EQ(NomReservation(std::string(constantes::PARTAGE)), L"Global\\MajServeur-//127.0.0.1/MERVANT");
+    EXPECT_EQ(NomReservation("\\\\127.0.0.1\\mervant"), NomReservation(std::string(constantes::PARTAGE)));
+}
+
 TEST_F(ReservationDuPartage, AnotherProcessIsRefusedWhileThisOneHoldsIt) {
     {
         SystemeWin32 premier("");
-        ASSERT_EQ(premier.ReserverPartage(), Succes);
-        EXPECT_EQ(premier.ReserverPartage(), Succes);  // held already, by this run
+        ASSERT_EQ(premier.Reserver(std::string(constantes::PARTAGE)), Succes);
+        EXPECT_EQ(premier.Reserver(std::string(constantes::PARTAGE)), Succes);  // held already, by this run
         EXPECT_EQ(Essayer(), ERR_PARTAGE_OCCUPE.numero);
         SystemeWin32 memeProcessus("");
-        EXPECT_EQ(memeProcessus.ReserverPartage(), ERR_PARTAGE_OCCUPE);
+        EXPECT_EQ(memeProcessus.Reserver(std::string(constantes::PARTAGE)), ERR_PARTAGE_OCCUPE);
     }
     EXPECT_EQ(Essayer(), 0u);
 }
@@ -206,14 +205,14 @@ TEST_F(ReservationDuPartage, ARunKilledWhileHoldingItLetsItGo) {
     EXPECT_EQ(::WaitForSingleObject(pret, 30000), WAIT_OBJECT_0);
     {
         SystemeWin32 celuiCi("");
-        EXPECT_EQ(celuiCi.ReserverPartage(), ERR_PARTAGE_OCCUPE);
+        EXPECT_EQ(celuiCi.Reserver(std::string(constantes::PARTAGE)), ERR_PARTAGE_OCCUPE);
     }
     ::TerminateProcess(autre, 9);
     EXPECT_EQ(::WaitForSingleObject(autre, 30000), WAIT_OBJECT_0);
     ::CloseHandle(autre);
     ::CloseHandle(pret);
     SystemeWin32 apres("");
-    EXPECT_EQ(apres.ReserverPartage(), Succes);
+    EXPECT_EQ(apres.Reserver(std::string(constantes::PARTAGE)), Succes);
 }
 
 // The system's own text for the code an error carries, for the journal.
@@ -355,7 +354,7 @@ TEST_F(SystemeSurPartage, TheProgramsFolderAndTheTypedFolder) {
     ASSERT_TRUE(executable.ok());
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(Large(*executable)) / L"tests_platform_win32.exe"))
         << *executable;
-    EXPECT_EQ(systeme.DossierSaisi("d:\\bases clients\\base d'été ß ω"), "D:\\BASES CLIENTS\\BASE D'ÉTÉ ß Ω");
+    EXPECT_EQ(systeme.NormaliserDossier("d:\\bases clients\\base d'été ß ω"), "D:\\BASES CLIENTS\\BASE D'ÉTÉ ß Ω");
 }
 
 }  // namespace

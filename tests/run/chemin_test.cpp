@@ -34,7 +34,7 @@ TEST_P(FolderResolution, FolderAndDriveLetterReachTheUpdateRequest) {
 
     EXPECT_EQ(Lancer(), FinDuTraitement::ToutesAJour);
     // A typed folder is taken as the platform's paths want it.
-    const auto saisi = [&](const std::string& texte) { return cas.saisies.empty() ? texte : systeme.DossierSaisi(texte); };
+    const auto saisi = [&](const std::string& texte) { return cas.saisies.empty() ? texte : systeme.NormaliserDossier(texte); };
     auto attendu = cas.questions;
     attendu.push_back("Execute A [P] [LANCEMAJCD " + Programme() + " " + saisi(cas.lecteur) + " VIDE " +
                       saisi(cas.chemin) + "]");
@@ -118,7 +118,7 @@ TEST_F(Chemin, EachBaseAsksForItsOwnFolder) {
                   "Execute B [P] [QUI] -> ''",
                   "Execute B [P] [QUI] -> ''",
                   "saisie [MajServeur] Saisir le chemin de la base B.\r\n(ex:D:\\BASESCLIENTS\\BASEAFA)",
-                  "Execute B [P] [LANCEMAJCD " + Programme() + " / VIDE " + systeme.DossierSaisi("/saisi/B") + "]",
+                  "Execute B [P] [LANCEMAJCD " + Programme() + " / VIDE " + systeme.NormaliserDossier("/saisi/B") + "]",
               }));
 }
 

@@ -136,7 +136,7 @@ TEST_F(JournalDuRun, LoginRetryTellsEachPassWithTheUserNameAndNoPassword) {
 class AutreRun {
 public:
     explicit AutreRun(const DossierTemporaire& dossier) : systeme_(dossier, "") {
-        EXPECT_EQ(systeme_.ReserverPartage(), Succes);
+        EXPECT_EQ(systeme_.Reserver(std::string(constantes::PARTAGE)), Succes);
     }
 
 private:

@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Traitement, AnotherRunOnTheShareEndsThisOneBeforeAnything) {
     Bases("A\r\n");
     SystemeDuTest autreRun(dossier, dossier.Natif("programme"));
-    ASSERT_EQ(autreRun.ReserverPartage(), Succes);
+    ASSERT_EQ(autreRun.Reserver(std::string(constantes::PARTAGE)), Succes);
 
     EXPECT_EQ(Lancer(), FinDuTraitement::PartageOccupe);
     EXPECT_EQ(journal.Lignes(),
@@ -200,7 +200,7 @@ TEST_F(Traitement, AShareThatCannotBeReservedOtherwiseStillRuns) {
     Bases("A\r\n");
     struct SansReservation : SystemeEnveloppe {
         using SystemeEnveloppe::SystemeEnveloppe;
-        Erreur ReserverPartage() override { return ERR_PERMISSION_REFUSEE; }
+        Erreur Reserver(const std::string&) override { return ERR_PERMISSION_REFUSEE; }
     } sansReservation(systeme);
     EXPECT_EQ(Lancer(sansReservation), FinDuTraitement::ToutesAJour);
     EXPECT_EQ(Version(), "\r\n");

@@ -11,7 +11,7 @@ class SystemeEnveloppe : public Systeme {
 public:
     explicit SystemeEnveloppe(Systeme& reel) : reel_(reel) {}
 
-    Erreur ReserverPartage() override { return reel_.ReserverPartage(); }
+    Erreur Reserver(const std::string& chemin) override { return reel_.Reserver(chemin); }
     Resultat<std::unique_ptr<FichierLecture>> OuvrirLecture(const std::string& chemin) override {
         return reel_.OuvrirLecture(chemin);
     }
@@ -26,17 +26,15 @@ public:
         return reel_.Joindre(dossier, nom);
     }
     std::string DepuisCodePage(std::string_view octets) const override { return reel_.DepuisCodePage(octets); }
-    Resultat<std::string> VersCodePage(std::string_view texte) const override { return reel_.VersCodePage(texte); }
-    Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override {
-        return reel_.Demarrer(commande);
-    }
-    Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
-                                                           const std::string& dossier) override {
+    Resultat<std::unique_ptr<CopieLancee>> DemarrerCopie(const std::string& fichier,
+                                                        const std::string& dossier) override {
         return reel_.DemarrerCopie(fichier, dossier);
     }
     Resultat<std::string> NomUtilisateur() override { return reel_.NomUtilisateur(); }
     Resultat<std::string> DossierProgramme() const override { return reel_.DossierProgramme(); }
-    std::string DossierSaisi(std::string saisie) const override { return reel_.DossierSaisi(std::move(saisie)); }
+    std::string NormaliserDossier(std::string dossier) const override {
+        return reel_.NormaliserDossier(std::move(dossier));
+    }
     std::string TexteErreurSysteme(std::int32_t code) const override { return reel_.TexteErreurSysteme(code); }
 
 protected:

@@ -31,8 +31,4 @@ void JournalFlux::Noter(Gravite gravite, std::string_view evenement) {
     sortie_ << ligne << std::flush;
 }
 
-void JournalVisible::Noter(Gravite gravite, std::string_view evenement) {
-    vers_.Noter(gravite, LigneVisible(evenement));
-}
-
 }  // namespace maj::frontends

@@ -1,7 +1,6 @@
 #pragma once
 // The run's journal beside the operator's messages on a text stream (the
-// error stream of an unattended run), and the journal's lines made visible
-// for any sink.
+// error stream of an unattended run).
 
 #include <chrono>
 #include <ostream>
@@ -28,31 +27,6 @@ public:
 
 private:
     std::ostream& sortie_;
-};
-
-// Passes each event on with its control characters shown, so that no name in
-// it can forge a line of the sink it goes to.
-class JournalVisible : public Journal {
-public:
-    explicit JournalVisible(Journal& vers) : vers_(vers) {}
-    void Noter(Gravite gravite, std::string_view evenement) override;
-
-private:
-    Journal& vers_;
-};
-
-// Each event to both journals.
-class JournalDouble : public Journal {
-public:
-    JournalDouble(Journal& premier, Journal& second) : premier_(premier), second_(second) {}
-    void Noter(Gravite gravite, std::string_view evenement) override {
-        premier_.Noter(gravite, evenement);
-        second_.Noter(gravite, evenement);
-    }
-
-private:
-    Journal& premier_;
-    Journal& second_;
 };
 
 }  // namespace maj::frontends

@@ -9,7 +9,6 @@
 #include "frontends/qt/boite_saisie.h"
 #include "frontends/qt/dialogue_connexion.h"
 #include "frontends/qt/texte_qt.h"
-#include "programme/sortie.h"
 #include "ui/frm_maj.h"
 
 namespace maj::qt {
@@ -65,16 +64,13 @@ void FenetresQt::FermerFenetre() {
 int ExecuterFrmMAJ(Systeme& systeme, dba::Activation& activation, Variable& variable, Journal& journal) {
     FenetreMAJ fenetre;
     FenetresQt fenetres(fenetre);
-    Frm_MAJ frm(systeme, activation, fenetres, variable, journal);
 
     QEventLoop boucle;
     fenetre.show();
     // The run is the window's load: it starts from the event loop once the
     // window is shown, and the loop ends with it.
-    QTimer::singleShot(0, &fenetre, [&] {
-        frm.Form_Load();
-        boucle.exit(CodeSortie(frm.Fin()));
-    });
+    QTimer::singleShot(0, &fenetre,
+                       [&] { boucle.exit(ChargerFrmMAJ(systeme, activation, fenetres, variable, journal)); });
     return boucle.exec();
 }
 

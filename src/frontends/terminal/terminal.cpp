@@ -136,7 +136,7 @@ void Terminal::Message(GenreMessage genre, const std::string& texte, const std::
 
 std::string Terminal::InputBox(const std::string& invite, const std::string& titre) {
     DebutEchange();
-    Ecrire("\n" + frontends::TexteVisible(titre) + " [saisie]\n" + frontends::TexteVisible(invite) +
+    Ecrire("\n" + TexteVisible(titre) + " [saisie]\n" + TexteVisible(invite) +
            "\n(une ligne vide annule)\n> ");
     auto reponse = LireLigne();
     if (!reponse) Ecrire("\n");
@@ -180,11 +180,11 @@ void Terminal::AfficherModal(Frm_Connexion& dialogue) {
 Terminal::FinSaisie Terminal::Editer(ModeBrut& mode, std::string_view libelle, std::string& texte, bool masque,
                                      bool toutSelectionne) {
     const auto colonnes = [&](std::string_view t) {
-        return masque ? NombreCaracteres(t) : NombreCaracteres(frontends::TexteVisible(t));
+        return masque ? NombreCaracteres(t) : NombreCaracteres(TexteVisible(t));
     };
     const auto montrer = [&] {
         Ecrire(std::string(libelle) +
-               (masque ? std::string(NombreCaracteres(texte), '*') : frontends::TexteVisible(texte)));
+               (masque ? std::string(NombreCaracteres(texte), '*') : TexteVisible(texte)));
     };
     const auto toutEffacer = [&] {
         Ecrire(Espaces(colonnes(texte), "\b \b"));

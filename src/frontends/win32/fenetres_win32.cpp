@@ -3,7 +3,6 @@
 #include "frontends/win32/boite_saisie.h"
 #include "frontends/win32/dialogue_connexion.h"
 #include "platform/win32/texte_large.h"
-#include "programme/sortie.h"
 #include "ui/frm_maj.h"
 
 namespace maj::win32 {
@@ -112,11 +111,9 @@ std::optional<int> ExecuterFrmMAJ(Systeme& systeme, dba::Activation& activation,
     const auto fenetre = FenetreMAJ::Creer();
     if (!fenetre) return std::nullopt;
     FenetresWin32 fenetres(*fenetre, secours);
-    Frm_MAJ frm(systeme, activation, fenetres, variable, journal);
     fenetre->Afficher();
     fenetres.TraiterEvenements();
-    frm.Form_Load();
-    return CodeSortie(frm.Fin());
+    return ChargerFrmMAJ(systeme, activation, fenetres, variable, journal);
 }
 
 }  // namespace maj::win32

@@ -2,7 +2,7 @@
 // written beside its destination under a temporary name and renamed over it
 // once complete: whatever lay at the name (a file, a link, a pipe, a device)
 // is replaced, never opened, and a copy that fails (a full disk) leaves the
-// previous file whole. The copy is awaited as a started command is: each
+// previous file whole. The copy is awaited by ShellAndWait: each
 // wait copies blocks for at most its delay, so that the runner serves the
 // windows between them, and no process is left behind when the program ends.
 
@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::size_t TailleBloc = 1 << 20;
 
-class CopieEnCours : public ProcessusLance {
+class CopieEnCours : public CopieLancee {
 public:
     CopieEnCours(const std::string& source, const std::string& dossier) {
         remplacement_.emplace();
@@ -124,13 +124,13 @@ private:
 
 }  // namespace
 
-Resultat<std::unique_ptr<ProcessusLance>> SystemePosix::DemarrerCopie(const std::string& fichier,
-                                                                     const std::string& dossier) {
+Resultat<std::unique_ptr<CopieLancee>> SystemePosix::DemarrerCopie(const std::string& fichier,
+                                                                  const std::string& dossier) {
     auto source = CheminNatif(fichier);
     if (!source.ok()) return source.erreur();
     auto destination = CheminNatif(dossier);
     if (!destination.ok()) return destination.erreur();
-    return std::unique_ptr<ProcessusLance>(std::make_unique<CopieEnCours>(*source, *destination));
+    return std::unique_ptr<CopieLancee>(std::make_unique<CopieEnCours>(*source, *destination));
 }
 
 }  // namespace maj::posix

@@ -14,11 +14,10 @@
 #include "platform/posix/code_page.h"
 #include "platform/posix/erreurs_posix.h"
 #include "platform/posix/fichiers_natifs.h"
+#include "run/constantes.h"
 
 namespace maj::posix {
 namespace {
-
-constexpr std::string_view PrefixePartage = "\\\\127.0.0.1\\MERVANT";
 
 class FichierLecturePosix : public FichierLecture {
 public:
@@ -72,6 +71,8 @@ Resultat<std::string> SystemePosix::CheminNatif(const std::string& chemin) const
     std::string& natif = *octets;
     // The system would cut the path at a NUL and use another file.
     if (natif.find('\0') != std::string::npos) return ERR_ARGUMENT_INVALIDE;
+    // The share's name, as the run names it: the share root stands for it.
+    constexpr std::string_view PrefixePartage = constantes::PARTAGE;
     if (natif.compare(0, PrefixePartage.size(), PrefixePartage) == 0 &&
         (natif.size() == PrefixePartage.size() || natif[PrefixePartage.size()] == '\\')) {
         std::string reste = natif.substr(PrefixePartage.size());
@@ -82,18 +83,20 @@ Resultat<std::string> SystemePosix::CheminNatif(const std::string& chemin) const
     return natif;
 }
 
-// An advisory lock on the share root itself: no file to create or to leave
-// behind, and the system lets it go when the process ends, however it ends.
-// Close-on-exec, so that no command started by the run inherits it.
-Erreur SystemePosix::ReserverPartage() {
-    if (reservation_) return Succes;
-    Descripteur racine(::open(racinePartage_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!racine.ouvert()) return DepuisErrno(errno);
-    while (::flock(racine.fd(), LOCK_EX | LOCK_NB) != 0) {
+// An advisory lock on the file or folder itself: nothing to create or to
+// leave behind, and the system lets it go when the process ends, however it
+// ends. Close-on-exec, so that no program started later inherits it.
+Erreur SystemePosix::Reserver(const std::string& chemin) {
+    auto natif = CheminNatif(chemin);
+    if (!natif.ok()) return natif.erreur();
+    if (reservations_.count(*natif) != 0) return Succes;
+    Descripteur verrou(::open(natif->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!verrou.ouvert()) return DepuisErrno(errno);
+    while (::flock(verrou.fd(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) return ERR_PARTAGE_OCCUPE;
         if (errno != EINTR) return DepuisErrno(errno);
     }
-    reservation_.emplace(racine.Liberer());
+    reservations_.emplace(*natif, verrou.Liberer());
     return Succes;
 }
 
@@ -159,10 +162,6 @@ std::string SystemePosix::Joindre(const std::string& dossier, std::string_view n
 
 std::string SystemePosix::DepuisCodePage(std::string_view octets) const { return Decoder1252(octets); }
 
-Resultat<std::string> SystemePosix::VersCodePage(std::string_view texte) const {
-    return Encoder1252(texte);
-}
-
 Resultat<std::string> SystemePosix::NomUtilisateur() {
     long taille = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> tampon(taille > 0 ? static_cast<std::size_t>(taille) : 16384);
@@ -188,7 +187,8 @@ Resultat<std::string> SystemePosix::DossierProgramme() const {
 }
 
 // Paths are case-sensitive here: the folder is kept as typed.
-std::string SystemePosix::DossierSaisi(std::string saisie) const { return saisie; }
+// Paths are compared byte for byte here: the name is kept as given.
+std::string SystemePosix::NormaliserDossier(std::string dossier) const { return dossier; }
 
 std::string SystemePosix::TexteErreurSysteme(std::int32_t code) const {
     char tampon[256];

@@ -3,7 +3,7 @@
 // of this machine, the share root; texts cross into the system through the
 // 8-bit code page, so that names and lines come back byte for byte.
 
-#include <optional>
+#include <map>
 #include <string>
 
 #include "platform/posix/fichiers_natifs.h"
@@ -17,7 +17,7 @@ public:
     // empty `dossierProgramme` means the system could not tell it.
     SystemePosix(std::string racinePartage, std::string dossierProgramme);
 
-    Erreur ReserverPartage() override;
+    Erreur Reserver(const std::string& chemin) override;
     Resultat<std::unique_ptr<FichierLecture>> OuvrirLecture(const std::string& chemin) override;
     Erreur OuvrirAjoutEtFermer(const std::string& chemin) override;
     Erreur RemplacerContenu(const std::string& chemin, std::string_view octets) override;
@@ -27,15 +27,13 @@ public:
     std::string Joindre(const std::string& dossier, std::string_view nom) const override;
 
     std::string DepuisCodePage(std::string_view octets) const override;
-    Resultat<std::string> VersCodePage(std::string_view texte) const override;
 
-    Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override;
-    Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
-                                                           const std::string& dossier) override;
+    Resultat<std::unique_ptr<CopieLancee>> DemarrerCopie(const std::string& fichier,
+                                                        const std::string& dossier) override;
 
     Resultat<std::string> NomUtilisateur() override;
     Resultat<std::string> DossierProgramme() const override;
-    std::string DossierSaisi(std::string saisie) const override;
+    std::string NormaliserDossier(std::string dossier) const override;
     std::string TexteErreurSysteme(std::int32_t code) const override;
 
     // The native path (bytes) of a path text: the share's form is mapped onto
@@ -45,8 +43,8 @@ public:
 private:
     std::string racinePartage_;
     std::string dossierProgramme_;
-    // The share root, open and locked while this run holds the share.
-    std::optional<Descripteur> reservation_;
+    // Each path this system holds a lock on, open and locked.
+    std::map<std::string, Descripteur> reservations_;
 };
 
 // The folder holding the running program's executable (native path).

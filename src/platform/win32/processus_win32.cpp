@@ -15,7 +15,7 @@
 namespace maj::win32 {
 namespace {
 
-class ProcessusWin32 : public ProcessusLance {
+class ProcessusWin32 : public CopieLancee {
 public:
     explicit ProcessusWin32(HANDLE processus) : processus_(processus) {}
 
@@ -102,7 +102,7 @@ Resultat<std::wstring> LigneDeCommande(const std::vector<std::string>& arguments
     return Large(ligne);
 }
 
-Resultat<std::unique_ptr<ProcessusLance>> SystemeWin32::Demarrer(const Commande& commande) {
+Resultat<std::unique_ptr<CopieLancee>> SystemeWin32::Demarrer(const Commande& commande) {
     auto ligne = LigneDeCommande(commande.arguments);
     if (!ligne.ok()) return ligne.erreur();
     // Minimized, and with the focus, as a command started from a window is;
@@ -117,7 +117,7 @@ Resultat<std::unique_ptr<ProcessusLance>> SystemeWin32::Demarrer(const Commande&
                           nullptr, &demarrage, &processus))
         return DepuisCodeWin32(::GetLastError());
     ::CloseHandle(processus.hThread);
-    return std::unique_ptr<ProcessusLance>(std::make_unique<ProcessusWin32>(processus.hProcess));
+    return std::unique_ptr<CopieLancee>(std::make_unique<ProcessusWin32>(processus.hProcess));
 }
 
 }  // namespace maj::win32

@@ -88,12 +88,22 @@ Resultat<std::wstring> CheminLarge(const std::string& chemin) {
 SystemeWin32::SystemeWin32(std::string dossierProgramme) : dossierProgramme_(std::move(dossierProgramme)) {}
 
 SystemeWin32::~SystemeWin32() {
-    if (reservation_ != nullptr) ::CloseHandle(reservation_);
+    for (const auto& [nom, objet] : reservations_) ::CloseHandle(objet);
 }
 
-Erreur SystemeWin32::ReserverPartage() {
-    if (reservation_ != nullptr) return Succes;
-    const HANDLE objet = ::CreateMutexW(nullptr, FALSE, NomReservationPartage);
+std::wstring NomReservation(const std::string& chemin) {
+    std::wstring nom = Large(chemin);
+    if (!nom.empty()) ::CharUpperBuffW(nom.data(), static_cast<DWORD>(nom.size()));
+    for (wchar_t& c : nom)
+        if (c == L'\\') c = L'/';
+    return L"Global\\MajServeur-" + nom;
+}
+
+Erreur SystemeWin32::Reserver(const std::string& chemin) {
+    if (chemin.find('\0') != std::string::npos) return ERR_ARGUMENT_INVALIDE;
+    const std::wstring nom = NomReservation(chemin);
+    if (reservations_.count(nom) != 0) return Succes;
+    const HANDLE objet = ::CreateMutexW(nullptr, FALSE, nom.c_str());
     const DWORD code = ::GetLastError();
     // Another run made it first: it exists already, or, made by another user,
     // it may not even be opened.
@@ -102,7 +112,7 @@ Erreur SystemeWin32::ReserverPartage() {
         ::CloseHandle(objet);
         return ERR_PARTAGE_OCCUPE;
     }
-    reservation_ = objet;
+    reservations_.emplace(nom, objet);
     return Succes;
 }
 
@@ -175,26 +185,6 @@ std::string SystemeWin32::DepuisCodePage(std::string_view octets) const {
     return Etroit(large);
 }
 
-Resultat<std::string> SystemeWin32::VersCodePage(std::string_view texte) const {
-    const std::wstring large = Large(texte);
-    // Text that is not UTF-8 to begin with has no form anywhere.
-    if (Etroit(large) != texte) return ERR_ARGUMENT_INVALIDE;
-    if (large.empty()) return std::string();
-    // A character without a form of its own in the code page fails, rather
-    // than come out as "?" or as a look-alike.
-    const bool utf8 = ::GetACP() == CP_UTF8;
-    const DWORD drapeaux = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    BOOL remplace = FALSE;
-    BOOL* temoin = utf8 ? nullptr : &remplace;
-    const int taille = ::WideCharToMultiByte(CP_ACP, drapeaux, large.data(), static_cast<int>(large.size()),
-                                             nullptr, 0, nullptr, temoin);
-    if (taille == 0 || remplace) return ERR_ARGUMENT_INVALIDE;
-    std::string octets(static_cast<std::size_t>(taille), '\0');
-    ::WideCharToMultiByte(CP_ACP, drapeaux, large.data(), static_cast<int>(large.size()), octets.data(), taille,
-                          nullptr, nullptr);
-    return octets;
-}
-
 Resultat<std::string> ProgrammeCopie() {
     const UINT taille = ::GetSystemDirectoryW(nullptr, 0);
     if (taille == 0) return DepuisCodeWin32(::GetLastError());
@@ -215,7 +205,7 @@ namespace {
 
 // A copy that was never started, since it could only have failed: it has
 // ended, with the reason.
-class CopieEchouee : public ProcessusLance {
+class CopieEchouee : public CopieLancee {
 public:
     explicit CopieEchouee(Erreur erreur) : erreur_(erreur) {}
     Resultat<bool> EstTermine() override { return true; }
@@ -232,8 +222,8 @@ private:
 // rather than inside the program, so that the windows are served while a
 // large file copies. The system's own copy command is named by its full path:
 // one found first in the program's folder is never started instead.
-Resultat<std::unique_ptr<ProcessusLance>> SystemeWin32::DemarrerCopie(const std::string& fichier,
-                                                                     const std::string& dossier) {
+Resultat<std::unique_ptr<CopieLancee>> SystemeWin32::DemarrerCopie(const std::string& fichier,
+                                                                  const std::string& dossier) {
     auto commande = CommandeCopie(fichier, dossier);
     if (!commande.ok()) return commande.erreur();
     // A line the command cannot be given fails to start, before anything else.
@@ -242,7 +232,7 @@ Resultat<std::unique_ptr<ProcessusLance>> SystemeWin32::DemarrerCopie(const std:
     if (!attributs.ok() && attributs.erreur() == ERR_ARGUMENT_INVALIDE) return attributs.erreur();
     if (!attributs.ok() || !(*attributs & FILE_ATTRIBUTE_DIRECTORY)) {
         const Erreur pasDeDossier = attributs.ok() ? DepuisCodeWin32(ERROR_DIRECTORY) : attributs.erreur();
-        return std::unique_ptr<ProcessusLance>(std::make_unique<CopieEchouee>(pasDeDossier));
+        return std::unique_ptr<CopieLancee>(std::make_unique<CopieEchouee>(pasDeDossier));
     }
     return Demarrer(*commande);
 }
@@ -269,8 +259,8 @@ Resultat<std::string> SystemeWin32::DossierProgramme() const {
 }
 
 // Paths ignore case here: the folder is upper-cased, every alphabet alike.
-std::string SystemeWin32::DossierSaisi(std::string saisie) const {
-    std::wstring large = Large(saisie);
+std::string SystemeWin32::NormaliserDossier(std::string dossier) const {
+    std::wstring large = Large(dossier);
     if (!large.empty()) ::CharUpperBuffW(large.data(), static_cast<DWORD>(large.size()));
     return Etroit(large);
 }

@@ -6,11 +6,20 @@
 
 #include <windows.h>
 
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/systeme.h"
 
 namespace maj::win32 {
+
+// A command as an argument vector: no path is ever split or interpreted.
+struct Commande {
+    std::vector<std::string> arguments;
+    friend bool operator==(const Commande&, const Commande&) = default;
+};
 
 class SystemeWin32 : public Systeme {
 public:
@@ -20,10 +29,11 @@ public:
     SystemeWin32(const SystemeWin32&) = delete;
     SystemeWin32& operator=(const SystemeWin32&) = delete;
 
-    // A named kernel object of the system, held until the program ends: the
-    // system lets it go when the process ends, however it ends, and nothing
-    // lies on the share.
-    Erreur ReserverPartage() override;
+    // A named kernel object of the system, named after the path for every
+    // session of the machine (NomReservation), held until the program ends:
+    // the system lets it go when the process ends, however it ends, and
+    // nothing lies on the disk.
+    Erreur Reserver(const std::string& chemin) override;
     Resultat<std::unique_ptr<FichierLecture>> OuvrirLecture(const std::string& chemin) override;
     Erreur OuvrirAjoutEtFermer(const std::string& chemin) override;
     Erreur RemplacerContenu(const std::string& chemin, std::string_view octets) override;
@@ -33,29 +43,33 @@ public:
     std::string Joindre(const std::string& dossier, std::string_view nom) const override;
 
     std::string DepuisCodePage(std::string_view octets) const override;
-    Resultat<std::string> VersCodePage(std::string_view texte) const override;
 
-    Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override;
     // The system's copy command, started for one file; into a folder that
     // is not there it is not started (it would ask, for ever, in its
     // minimized window) and the copy ends at once, failed.
-    Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
-                                                           const std::string& dossier) override;
+    Resultat<std::unique_ptr<CopieLancee>> DemarrerCopie(const std::string& fichier,
+                                                        const std::string& dossier) override;
 
     Resultat<std::string> NomUtilisateur() override;
     Resultat<std::string> DossierProgramme() const override;
-    std::string DossierSaisi(std::string saisie) const override;
+    std::string NormaliserDossier(std::string dossier) const override;
 
     std::string TexteErreurSysteme(std::int32_t code) const override;
 
+    // Starts a command, minimized; fails at once when it cannot be started.
+    // The copy command is awaited as the copy it makes.
+    Resultat<std::unique_ptr<CopieLancee>> Demarrer(const Commande& commande);
+
 private:
     std::string dossierProgramme_;
-    HANDLE reservation_ = nullptr;
+    // Each lock this system holds, by its object's name.
+    std::map<std::wstring, HANDLE> reservations_;
 };
 
-// The name of the kernel object that reserves the share for one run, for
-// every session of the machine.
-inline constexpr const wchar_t* NomReservationPartage = L"Global\\MajServeur-MERVANT";
+// The name of the kernel object of the lock on a path, for every session of
+// the machine: the path as paths are compared (upper-cased), its backslashes,
+// which a name cannot hold, as slashes.
+std::wstring NomReservation(const std::string& chemin);
 
 // The copy command for one file into a folder: the system's xcopy by its
 // full path, going on after a failed file (/C) and overwriting without a

@@ -1,0 +1,26 @@
+#pragma once
+// How a run ended, and the program's exit status for it, which schedulers
+// and scripts rely on.
+
+namespace maj {
+
+enum class FinDuTraitement {
+    NonTermine,
+    ToutesAJour,  // the summary reports every base updated
+    AvecErreurs,  // the summary reports bases not updated
+    Interrompu,  // login cancelled, fatal open, or no base folder
+    PartageOccupe,  // another run works on the share: nothing was touched
+};
+
+inline int CodeSortie(FinDuTraitement fin) {
+    switch (fin) {
+        case FinDuTraitement::ToutesAJour: return 0;
+        case FinDuTraitement::AvecErreurs: return 1;
+        case FinDuTraitement::PartageOccupe: return 3;
+        case FinDuTraitement::Interrompu:
+        case FinDuTraitement::NonTermine: break;
+    }
+    return 2;
+}
+
+}  // namespace maj

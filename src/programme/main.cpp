@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);
     // Without its own folder the program has no update package: each base's
     // copy and update request then fail, and the summary reports it.
-    maj::posix::SystemePosix systeme(MAJ_RACINE_PARTAGE, maj::posix::DossierExecutable().valeur_ou(""));
+    maj::posix::SystemePosix systeme(MAJ_RACINE_PARTAGE, maj::posix::DossierExecutable().valeur_ou(""),
+                                     maj::posix::EncodageNomsDuSysteme());
     maj::posix::RegistreComposants composants;
     composant_dba::Inscrire(composants, MAJ_MAGASIN_DBA);
     maj::Variable variable;

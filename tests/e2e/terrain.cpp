@@ -72,8 +72,13 @@ bool Terrain::RienCopie(const std::string& base) const {
 
 std::optional<std::string> Terrain::Version() const { return Lire(partage_ / "TARMELDON" / "VERSION.txt"); }
 
+// In the C locale whatever the machine's, so that names on disk are read in
+// one encoding on every machine; a test that needs another says so.
 std::vector<std::string> Terrain::EnvironnementSansAffichage() {
-    return EnvironnementSans({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    auto environnement =
+        EnvironnementSans({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_CTYPE", "LANG"});
+    environnement.push_back("LC_ALL=C");
+    return environnement;
 }
 
 IssueProgramme Terrain::LancerSansOperateur() const { return LancerSansOperateur({programme_.string()}); }

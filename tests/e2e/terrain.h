@@ -52,7 +52,7 @@ protected:
     IssueProgramme LancerSansOperateur() const;
     // The same, with `programme` started as the program (a wrapper).
     IssueProgramme LancerSansOperateur(const std::vector<std::string>& commande) const;
-    // The environment of a run without a display.
+    // The environment of a run without a display, in the C locale.
     static std::vector<std::string> EnvironnementSansAffichage();
 
     static std::optional<std::string> Lire(const fs::path& chemin);

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "fiabilite/banc_paquet.h"
+#include "platform/posix/systeme_posix.h"
 
 namespace maj::test {
 namespace {
@@ -20,6 +21,8 @@ struct CasSaisie {
     std::string saisie;       // relative to the test's folder when `dansLeDossier`
     std::string octetsDisque;  // the same name as bytes on disk; empty: the folder does not exist
     bool dansLeDossier = true;
+    // How the system encodes names: typed text reaches the disk in it.
+    posix::EncodageNoms encodage = posix::EncodageNoms::Windows1252;
 };
 
 const std::string Piege = "tape $(touch PIEGE1) ; `touch PIEGE2` |&<> 'x' \"y\"";
@@ -27,6 +30,8 @@ const std::string Piege = "tape $(touch PIEGE1) ; `touch PIEGE2` |&<> 'x' \"y\""
 const std::vector<CasSaisie> Cas{
     {"SyntaxeDuShell", Piege, Piege},
     {"LigneEtEchappement", "ligne\nsuite\x1b[0m été", "ligne\nsuite\x1b[0m \xE9t\xE9"},
+    // Typed at a UTF-8 terminal on a system whose names are UTF-8.
+    {"AccentsEnUtf8", "Société Martin", "Société Martin", true, posix::EncodageNoms::Utf8},
     {"TiretEnTete", "-rf", "", false},
     {"OptionLongue", "--help", "", false},
     {"DixMegaOctets", std::string(10u * 1024 * 1024, 'X'), "", false},
@@ -62,7 +67,8 @@ TEST_P(SaisiesHostiles, ATypedFolderIsTakenAsTheFolderItNamesAndNothingElse) {
     };
     operateur.reponsesSaisie.push_back(saisie);
 
-    EXPECT_EQ(Lancer(), existe ? FinDuTraitement::ToutesAJour : FinDuTraitement::AvecErreurs);
+    posix::SystemePosix systemeDuCas(dossier.Natif("partage"), dossier.Natif("programme"), cas.encodage);
+    EXPECT_EQ(Lancer(systemeDuCas), existe ? FinDuTraitement::ToutesAJour : FinDuTraitement::AvecErreurs);
     ASSERT_EQ(demandes.size(), 1u);
     EXPECT_EQ(demandes[0], "LANCEMAJCD " + Programme() + " " + saisie.substr(0, 1) + " VIDE " + saisie);
     EXPECT_EQ(paquetEnPlace(), existe);

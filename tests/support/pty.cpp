@@ -30,6 +30,10 @@ Pty::Pty(const std::string& programme, const std::vector<std::string>& arguments
     if (pid_ == 0) {
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
+        // One locale on every machine, unless the test sets another.
+        ::unsetenv("LC_CTYPE");
+        ::unsetenv("LANG");
+        ::setenv("LC_ALL", "C", 1);
         if (avantExec) avantExec();
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(programme.c_str()));

@@ -16,8 +16,9 @@ namespace maj::test {
 
 class Pty {
 public:
-    // Starts `programme` with `arguments`, without a display. `avantExec`
-    // runs in the child, on the new terminal, just before the program starts.
+    // Starts `programme` with `arguments`, without a display, in the C
+    // locale. `avantExec` runs in the child, on the new terminal, just
+    // before the program starts (it may set another locale).
     Pty(const std::string& programme, const std::vector<std::string>& arguments,
         std::function<void()> avantExec = {});
     ~Pty();

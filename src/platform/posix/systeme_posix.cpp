@@ -1,6 +1,8 @@
 #include "platform/posix/systeme_posix.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -52,7 +54,7 @@ public:
         if (const int erreur = FichiersReguliers(*natif, noms)) return DepuisErrno(erreur);
         std::vector<std::string> fichiers;
         for (const std::string& nom : noms)
-            fichiers.push_back(systeme_.Joindre(dossier, systeme_.DepuisCodePage(nom)));
+            fichiers.push_back(systeme_.Joindre(dossier, systeme_.DepuisNomNatif(nom)));
         return fichiers;
     }
 
@@ -62,11 +64,27 @@ private:
 
 }  // namespace
 
-SystemePosix::SystemePosix(std::string racinePartage, std::string dossierProgramme)
-    : racinePartage_(std::move(racinePartage)), dossierProgramme_(std::move(dossierProgramme)) {}
+EncodageNoms EncodageNomsDuSysteme() {
+    const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0)) return EncodageNoms::Windows1252;  // a locale not installed
+    const std::string_view jeu = ::nl_langinfo_l(CODESET, locale);
+    const EncodageNoms encodage = jeu == "UTF-8" ? EncodageNoms::Utf8 : EncodageNoms::Windows1252;
+    ::freelocale(locale);
+    return encodage;
+}
+
+SystemePosix::SystemePosix(std::string racinePartage, std::string dossierProgramme, EncodageNoms encodage)
+    : racinePartage_(std::move(racinePartage)), dossierProgramme_(std::move(dossierProgramme)), encodage_(encodage) {}
+
+// In UTF-8 the text is the name's bytes, kept as they are even where they
+// are not valid UTF-8 (a name another program wrote), so that they reach the
+// file again.
+std::string SystemePosix::DepuisNomNatif(std::string_view octets) const {
+    return encodage_ == EncodageNoms::Utf8 ? std::string(octets) : Decoder1252(octets);
+}
 
 Resultat<std::string> SystemePosix::CheminNatif(const std::string& chemin) const {
-    auto octets = Encoder1252(chemin);
+    auto octets = encodage_ == EncodageNoms::Utf8 ? Resultat<std::string>(chemin) : Encoder1252(chemin);
     if (!octets.ok()) return octets.erreur();
     std::string& natif = *octets;
     // The system would cut the path at a NUL and use another file.
@@ -178,15 +196,14 @@ Resultat<std::string> SystemePosix::NomUtilisateur() {
     }
     if (trouve == nullptr) return ERR_INTERNE;  // the effective user has no account
     // The whole name, however long it is.
-    return Decoder1252(trouve->pw_name);
+    return DepuisNomNatif(trouve->pw_name);
 }
 
 Resultat<std::string> SystemePosix::DossierProgramme() const {
     if (dossierProgramme_.empty()) return ERR_CHEMIN_INTROUVABLE;
-    return Decoder1252(dossierProgramme_);
+    return DepuisNomNatif(dossierProgramme_);
 }
 
-// Paths are case-sensitive here: the folder is kept as typed.
 // Paths are compared byte for byte here: the name is kept as given.
 std::string SystemePosix::NormaliserDossier(std::string dossier) const { return dossier; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The operating system on POSIX. The share "\\127.0.0.1\MERVANT" is a folder
-// of this machine, the share root; texts cross into the system through the
-// 8-bit code page, so that names and lines come back byte for byte.
+// of this machine, the share root. The lines of the share's files are bytes
+// of the 8-bit code page; names on disk are in the system's own encoding.
 
 #include <map>
 #include <string>
@@ -11,11 +11,22 @@
 
 namespace maj::posix {
 
+// How names on disk are encoded: UTF-8 under a UTF-8 locale, as the
+// operator's terminal types them; otherwise Windows-1252, as the share's
+// files are. Either way a name read from disk and used again comes out as
+// the same bytes.
+enum class EncodageNoms { Windows1252, Utf8 };
+
+// The encoding of the locale the environment names (LC_ALL, LC_CTYPE, LANG),
+// without changing the program's own locale.
+EncodageNoms EncodageNomsDuSysteme();
+
 class SystemePosix : public Systeme {
 public:
     // `racinePartage` and `dossierProgramme` are native paths (bytes); an
     // empty `dossierProgramme` means the system could not tell it.
-    SystemePosix(std::string racinePartage, std::string dossierProgramme);
+    SystemePosix(std::string racinePartage, std::string dossierProgramme,
+                 EncodageNoms encodage = EncodageNoms::Windows1252);
 
     Erreur Reserver(const std::string& chemin) override;
     Resultat<std::unique_ptr<FichierLecture>> OuvrirLecture(const std::string& chemin) override;
@@ -39,10 +50,13 @@ public:
     // The native path (bytes) of a path text: the share's form is mapped onto
     // the share root, any other path is taken as a path of this machine.
     Resultat<std::string> CheminNatif(const std::string& chemin) const;
+    // The text of a name or path read from the system.
+    std::string DepuisNomNatif(std::string_view octets) const;
 
 private:
     std::string racinePartage_;
     std::string dossierProgramme_;
+    EncodageNoms encodage_;
     // Each path this system holds a lock on, open and locked.
     std::map<std::string, Descripteur> reservations_;
 };

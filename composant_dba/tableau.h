@@ -1,8 +1,8 @@
 #pragma once
 // The component's CDynArray. Its text form is its fields joined by the field
 // mark, the character U+001E (record separator): a control character, which
-// no path or name holds (file names on the original platform refuse every
-// control character). The empty text is the array with no fields. A field
+// no path or name holds (Windows file names refuse every control
+// character). The empty text is the array with no fields. A field
 // value holding the mark is refused, so that text and fields always say the
 // same thing.
 

@@ -31,8 +31,8 @@ public:
 
 enum class NatureChemin { Absent, Dossier, Fichier };
 
-// The folder listing object of the run ("Scripting.FileSystemObject" on the
-// original platform): every file lying directly in a folder, with its full path.
+// The folder listing object of the run (on Windows, "Scripting.FileSystemObject"):
+// every file lying directly in a folder, with its full path.
 class ListeurDossiers {
 public:
     virtual ~ListeurDossiers() = default;

@@ -38,8 +38,8 @@ int PositionUtf16(const QString& texte, std::size_t caracteres) {
     return position;
 }
 
-// A label at its place. The widths of the table suit the original platform's
-// font; where this platform's font is wider, the label grows towards its
+// A label at its place. The widths of the dialog's table were measured with
+// "MS Sans Serif"; where the font here is wider, the label grows towards its
 // text box instead of cutting its text.
 QLabel* Etiquette(QWidget* fenetre, const char* nom, std::string_view texte, const Frm_Connexion::Place& place,
                   const Frm_Connexion::Place& placeZone) {

@@ -20,9 +20,9 @@ WPARAM PositionUtf16(const std::wstring& texte, std::size_t caracteres) {
     return position;
 }
 
-// A label at its place. The widths of the table suit the original platform's
-// font; where this one is wider, the label grows towards its text box instead
-// of cutting its text.
+// A label at its place. The widths of the dialog's table were measured with
+// "MS Sans Serif"; where the font the system gives is wider, the label grows
+// towards its text box instead of cutting its text.
 void Etiquette(HWND fenetre, std::string_view texte, int identifiant, const Frm_Connexion::Place& place,
                const Frm_Connexion::Place& placeZone, Resolution resolution) {
     const std::wstring large = Large(texte);

@@ -11,7 +11,7 @@
 
 namespace maj::win32 {
 
-// The dialogs' font, that of the original platform's forms.
+// The dialogs' font, the one their places in twips were laid out with.
 inline constexpr wchar_t PoliceDialogues[] = L"MS Sans Serif";
 inline constexpr WORD TaillePoliceDialogues = 8;
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "e2e/terrain.h"
+#include "standin/lancement.h"
 
 namespace maj::test {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(ProgrammeAdverse, ASecondRunOnTheShareEndsBeforeTouchingAnything) {
     const int racine = ::open(partage_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(racine, 0);
     ASSERT_EQ(::flock(racine, LOCK_EX | LOCK_NB), 0);
-    const Issue issue = LancerSansOperateur();
+    const IssueProgramme issue = LancerSansOperateur();
     ::close(racine);
 
     EXPECT_EQ(issue.erreurs,

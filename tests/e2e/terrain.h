@@ -18,23 +18,18 @@
 #include <vector>
 
 #include "composant_dba/magasin.h"
-#ifdef _WIN32
-#include "e2e_windows/lancement.h"
-#else
-#include "standin/lancement.h"
-#endif
 
 namespace maj::test {
 
-// A run of the program: its error stream holds the operator's messages and,
-// when nobody is there, the lines of its journal, marked; they are set apart.
-#ifdef _WIN32
-using IssueProgramme = IssueWindows;
-#else
-struct IssueProgramme : Issue {
+// A run of the program. Its error stream holds the operator's messages and,
+// when nobody is there, the lines of its journal, marked: they are set apart.
+struct IssueProgramme {
+    long statut = -1;  // exit status; -1 when the program did not end by itself
+    std::string sortie;
+    std::string erreurs;  // the operator's messages
     std::string journal;  // the journal's lines, whole, each ending with "\n"
+    bool delaiDepasse = false;
 };
-#endif
 
 class Terrain : public ::testing::Test {
 public:

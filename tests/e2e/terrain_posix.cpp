@@ -7,6 +7,7 @@
 
 #include "e2e/journal_extrait.h"
 #include "e2e/terrain.h"
+#include "standin/lancement.h"
 
 namespace maj::test {
 
@@ -30,7 +31,8 @@ std::vector<std::string> Terrain::EnvironnementSansAffichage() {
 IssueProgramme Terrain::LancerSansOperateur() const { return LancerSansOperateur({Programme()}); }
 
 IssueProgramme Terrain::LancerSansOperateur(const std::vector<std::string>& commande) const {
-    IssueProgramme issue{Lancer(commande, "", EnvironnementSansAffichage()), ""};
+    const Issue fin = Lancer(commande, "", EnvironnementSansAffichage());
+    IssueProgramme issue{fin.statut, fin.sortie, fin.erreurs, "", fin.delaiDepasse};
     issue.journal = ExtraireJournal(issue.erreurs);
     return issue;
 }

@@ -10,6 +10,7 @@
 #include "com/disque.h"
 #include "e2e/journal_extrait.h"
 #include "e2e/terrain.h"
+#include "e2e_windows/lancement.h"
 #include "platform/win32/texte_large.h"
 
 namespace maj::test {
@@ -45,8 +46,9 @@ void Terrain::PreparerSysteme() {
 std::string Terrain::Programme() const { return Sous(programme_, "majserveur.exe"); }
 
 IssueProgramme Terrain::LancerSansOperateur() const {
-    IssueProgramme issue =
+    const IssueWindows fin =
         LancerWindows(Programme(), {"MAJ_MAGASIN_DBA=" + magasin_, "DISPLAY=", "WAYLAND_DISPLAY="});
+    IssueProgramme issue{fin.statut, fin.sortie, fin.erreurs, "", fin.delaiDepasse};
     issue.journal = ExtraireJournal(issue.erreurs);
     return issue;
 }

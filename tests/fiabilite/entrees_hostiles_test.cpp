@@ -74,7 +74,7 @@ TEST_F(EntreesHostiles, HostileBaseNamesAndServerFoldersAreTakenAsTextAndShownVi
     }
     ListeBases(liste);
 
-    const Issue issue = LancerSansOperateur();
+    const IssueProgramme issue = LancerSansOperateur();
     EXPECT_EQ(issue.statut, 0);
     EXPECT_EQ(issue.erreurs, attendu);
     EXPECT_EQ(issue.erreurs.find('\x1b'), std::string::npos);
@@ -91,7 +91,7 @@ TEST_F(EntreesHostiles, HostileBaseNamesAndServerFoldersAreTakenAsTextAndShownVi
 // bases before it are kept and processed, and nothing of it is shown.
 TEST_F(EntreesHostiles, TenMegabytesOfTextInTheListEndItsReadingAtThatLine) {
     ListeBases("BASE2\r\n" + std::string(10u * 1024 * 1024, 'X') + "\r\nBASE3\r\n");
-    const Issue issue = LancerSansOperateur();
+    const IssueProgramme issue = LancerSansOperateur();
     EXPECT_EQ(issue.statut, 0);
     EXPECT_EQ(issue.erreurs,
               "Message TARMELDON [information]\nMise à jour du serveur terminée avec succès.\n\n"

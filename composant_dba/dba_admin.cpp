@@ -73,14 +73,24 @@ std::string LireMotPasse(const std::string& utilisateur) {
     return motPasse;
 }
 
-int Echec(const Diagnostic& diagnostic) {
+// A store this account cannot write is one the updater's account may not
+// write either, if it is another: the component then writes no completion
+// record, and the updater reports every base not updated. The remedy is said
+// where the fault shows.
+int Echec(const Diagnostic& diagnostic, const Magasin& magasin) {
     std::fprintf(stderr, "dba_admin : %s (0x%08X)\n", diagnostic.texte.c_str(), diagnostic.erreur.numero);
+    if (diagnostic.erreur == DBA_E_MAGASIN_ECRITURE)
+        std::fprintf(stderr,
+                     "dba_admin : chaque compte qui se sert du composant, dont celui qui lance la mise à jour, doit "
+                     "pouvoir créer, écrire, renommer et supprimer des fichiers dans le dossier du magasin %s ; "
+                     "sinon chaque base est signalée non mise à jour.\n",
+                     magasin.Dossier().c_str());
     return SORTIE_MAGASIN;
 }
 
 int Modifier(const Magasin& magasin, const std::function<Erreur(Contenu&)>& changement) {
     Diagnostic diagnostic;
-    if (magasin.Modifier(changement, diagnostic)) return Echec(diagnostic);
+    if (magasin.Modifier(changement, diagnostic)) return Echec(diagnostic, magasin);
     return 0;
 }
 
@@ -119,7 +129,7 @@ int Executer(std::vector<std::string> arguments) {
     if (commande == "creer") {
         attendre(0, 0);
         Diagnostic diagnostic;
-        return magasin.Creer(diagnostic) ? Echec(diagnostic) : 0;
+        return magasin.Creer(diagnostic) ? Echec(diagnostic, magasin) : 0;
     }
     if (commande == "utilisateur") {
         attendre(1, 3);
@@ -202,7 +212,7 @@ int Executer(std::vector<std::string> arguments) {
         attendre(0, commande == "enregistrements" ? 1 : 0);
         Diagnostic diagnostic;
         auto contenu = magasin.Lire(diagnostic);
-        if (!contenu) return Echec(diagnostic);
+        if (!contenu) return Echec(diagnostic, magasin);
         if (commande == "lister") Lister(*contenu, std::cout);
         if (commande == "verifier") std::cout << "magasin lisible : " << dossier << "\n";
         if (commande == "enregistrements") {

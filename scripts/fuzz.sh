@@ -10,24 +10,16 @@
 #   MAJ_TACHES      parallel build jobs (default 2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/commun.sh
 
 secondes="${FUZZ_SECONDES:-25}"
 cibles=(fuzz_liste_bases fuzz_version fuzz_magasin fuzz_tableau)
 
-./scripts/dependances.sh
-manquants=()
-for paquet in clang-14 libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$paquet" 2>/dev/null | grep -q "install ok installed" || manquants+=("$paquet")
-done
-if [ ${#manquants[@]} -gt 0 ]; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${manquants[@]}" </dev/null
-fi
+maj_installer_linux
+maj_installer clang-14 libclang-rt-14-dev
 
 CC=clang-14 CXX=clang++-14 cmake -S tests/fuzz -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/fuzz --parallel "${MAJ_TACHES:-2}" --target "${cibles[@]}"
+maj_construire build/fuzz "${cibles[@]}"
 
 for cible in "${cibles[@]}"; do
   # The committed seeds stay as they are; what the run finds goes beside them.

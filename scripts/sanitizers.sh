@@ -6,12 +6,13 @@
 #   MAJ_TACHES      parallel build jobs (default 2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/commun.sh
 
-./scripts/dependances.sh
+maj_installer_linux
 drapeaux="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAJ_BENCHMARKS=OFF \
+maj_configurer build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAJ_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS="$drapeaux" -DCMAKE_EXE_LINKER_FLAGS="$drapeaux" >/dev/null
-cmake --build build/asan --parallel "${MAJ_TACHES:-2}"
+maj_construire build/asan
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Sets everything up, builds with warnings as errors, and runs every test:
 # the Linux program's, then the Windows program's under Wine.
+#
+#   MAJ_TACHES      parallel build jobs (default 2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/commun.sh
 
-./scripts/dependances.sh
-cmake -S . -B build/test -G Ninja -DMAJ_WERROR=ON
-cmake --build build/test
+maj_installer_linux
+maj_configurer build/test -DMAJ_WERROR=ON
+maj_construire build/test
 ctest --test-dir build/test --output-on-failure
 
 # The same suite under the address and undefined behaviour sanitizers, then

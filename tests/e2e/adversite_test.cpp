@@ -8,10 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "e2e/terrain.h"
+#include "standin/lancement.h"
 
 namespace maj::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 using ProgrammeAdverse = Terrain;
 
@@ -44,7 +49,7 @@ int LancerSansLecteur(const std::string& programme, const std::vector<std::strin
 }
 
 TEST_F(ProgrammeAdverse, AnErrorStreamNobodyReadsDoesNotEndTheRunBeforeTheVersionFile) {
-    EXPECT_EQ(LancerSansLecteur(programme_.string(), EnvironnementSansAffichage()), 0);
+    EXPECT_EQ(LancerSansLecteur(Programme(), EnvironnementSansAffichage()), 0);
     for (const auto& base : NomsBases()) EXPECT_TRUE(AEnregistrement(base)) << base;
     EXPECT_EQ(Version(), std::string("\r\n") + VersionAvant);
 }
@@ -53,11 +58,11 @@ TEST_F(ProgrammeAdverse, AnErrorStreamNobodyReadsDoesNotEndTheRunBeforeTheVersio
 // message and status: no base copied, the store and the version file as
 // they were.
 TEST_F(ProgrammeAdverse, ASecondRunOnTheShareEndsBeforeTouchingAnything) {
-    const auto magasinAvant = Lire(magasin_ / "MAGASIN.TXT");
+    const auto magasinAvant = Lire(Sous(magasin_, "MAGASIN.TXT"));
     const int racine = ::open(partage_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(racine, 0);
     ASSERT_EQ(::flock(racine, LOCK_EX | LOCK_NB), 0);
-    const Issue issue = LancerSansOperateur();
+    const IssueProgramme issue = LancerSansOperateur();
     ::close(racine);
 
     EXPECT_EQ(issue.erreurs,
@@ -66,7 +71,7 @@ TEST_F(ProgrammeAdverse, ASecondRunOnTheShareEndsBeforeTouchingAnything) {
               "Aucune base n'a été modifiée par ce lancement. Attendez la fin de la mise à jour en cours.\n");
     EXPECT_EQ(issue.statut, 3);
     for (const auto& base : NomsBases()) EXPECT_TRUE(RienCopie(base)) << base;
-    EXPECT_EQ(Lire(magasin_ / "MAGASIN.TXT"), magasinAvant);
+    EXPECT_EQ(Lire(Sous(magasin_, "MAGASIN.TXT")), magasinAvant);
     EXPECT_EQ(Version(), VersionAvant);
 
     // Once the other run has ended, the share is free again.
@@ -76,20 +81,20 @@ TEST_F(ProgrammeAdverse, ASecondRunOnTheShareEndsBeforeTouchingAnything) {
 // A pipe and a link named like files of the package in a base's folder: the
 // copy replaces them, the base is updated, and nothing outside it is written.
 TEST_F(ProgrammeAdverse, APipeAndALinkInABaseFolderAreReplacedByTheCopy) {
-    const fs::path installation = DossierBase("BASE2") / "INSTALLMAJ";
+    const fs::path installation = fs::path(DossierBase("BASE2")) / "INSTALLMAJ";
     ASSERT_EQ(::mkfifo((installation / "MAJ733.SQL").c_str(), 0644), 0);
     const fs::path dehors = fs::path(MAJ_E2E_TERRAIN) / "dehors.dat";
-    Ecrire(dehors, "hors de la base");
+    Ecrire(dehors.string(), "hors de la base");
     fs::create_symlink(dehors, installation / "TARIFS.DAT");
 
-    const Issue issue = Lancer({programme_.string()}, "", EnvironnementSansAffichage(), std::chrono::seconds(60));
+    const Issue issue = Lancer({Programme()}, "", EnvironnementSansAffichage(), std::chrono::seconds(60));
 
     EXPECT_FALSE(issue.delaiDepasse);
     EXPECT_EQ(issue.statut, 0) << issue.erreurs;
     EXPECT_TRUE(PaquetCopie("BASE2"));
     EXPECT_TRUE(AEnregistrement("BASE2"));
     EXPECT_FALSE(fs::is_symlink(installation / "TARIFS.DAT"));
-    EXPECT_EQ(Lire(dehors), "hors de la base");
+    EXPECT_EQ(Lire(dehors.string()), "hors de la base");
 }
 
 }  // namespace

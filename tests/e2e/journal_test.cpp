@@ -18,12 +18,16 @@
 #include <regex>
 #include <thread>
 
+#include <filesystem>
+
 #include "e2e/terrain.h"
 #include "e2e/textes_attendus.h"
 #include "support/pty.h"
 
 namespace maj::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::vector<std::string> Lignes(const std::string& texte) {
     std::vector<std::string> lignes;
@@ -146,7 +150,7 @@ using JournalDuProgramme = Terrain;
 // The demonstration's failing scenario: the journal says why BASE2 was not
 // updated, and the operator's messages are those of a run without journal.
 TEST_F(JournalDuProgramme, UnattendedTheJournalLinesGoBesideTheMessagesOnTheErrorStream) {
-    fs::remove_all(DossierBase("BASE2") / "INSTALLMAJ");
+    Supprimer(Sous(DossierBase("BASE2"), "INSTALLMAJ"));
     const IssueProgramme issue = LancerSansOperateur();
     EXPECT_EQ(issue.statut, 1);
     EXPECT_EQ(issue.erreurs, attendu::Base2NonMiseAJour.erreurs);
@@ -157,12 +161,12 @@ TEST_F(JournalDuProgramme, UnattendedTheJournalLinesGoBesideTheMessagesOnTheErro
         return std::any_of(evenements.begin(), evenements.end(),
                            [&](const std::string& e) { return e.find(morceau) != std::string::npos; });
     };
-    const std::string programme = programme_.parent_path().string();
+    const std::string& programme = programme_;
     EXPECT_EQ(evenements.front(), "Début de la mise à jour 733 : programme « " + programme + " », paquet « " +
                                       programme + "/INSTALLMAJ », partage « \\\\127.0.0.1\\MERVANT »");
     for (const std::string& attendu : {
              std::string("Liste des bases « \\\\127.0.0.1\\MERVANT\\BASES.TXT » lue : 3 entrée(s)"),
-             "Base 2 « BASE2 » : dossier « " + Natif(DossierBase("BASE2")) + " » donné par le serveur (première demande)",
+             "Base 2 « BASE2 » : dossier « " + DossierBase("BASE2") + " » donné par le serveur (première demande)",
              "Base 2 « BASE2 » : fichier « " + programme + "/INSTALLMAJ/MANIFESTE.TXT » non copié : erreur 53 "
              "(ERR_FICHIER_INTROUVABLE), système : code 2 « No such file or directory »",
              std::string("Base 2 « BASE2 » : demande de mise à jour en échec : erreur 0x80040106, composant : "
@@ -192,9 +196,9 @@ TEST_F(JournalDuProgramme, TheSystemLogGetsEveryEventOfTheErrorStreamsJournal) {
     if (!journalSysteme.Possible()) {
         GTEST_SKIP() << "no right to give the program a /dev/log of the test's own";
     }
-    fs::remove_all(DossierBase("BASE2") / "INSTALLMAJ");
+    Supprimer(Sous(DossierBase("BASE2"), "INSTALLMAJ"));
 
-    const IssueProgramme issue = LancerSansOperateur(journalSysteme.Envelopper(programme_.string()));
+    const IssueProgramme issue = LancerSansOperateur(journalSysteme.Envelopper(Programme()));
     EXPECT_EQ(issue.statut, 1) << issue.erreurs;
     EXPECT_EQ(issue.erreurs, attendu::Base2NonMiseAJour.erreurs);
 
@@ -221,9 +225,9 @@ TEST_F(JournalDuProgramme, ASystemLogThatDoesNotReadNeverHoldsTheRun) {
     if (!journalSysteme.Possible()) {
         GTEST_SKIP() << "no right to give the program a /dev/log of the test's own";
     }
-    fs::remove_all(DossierBase("BASE2") / "INSTALLMAJ");
+    Supprimer(Sous(DossierBase("BASE2"), "INSTALLMAJ"));
 
-    const IssueProgramme issue = LancerSansOperateur(journalSysteme.Envelopper(programme_.string()));
+    const IssueProgramme issue = LancerSansOperateur(journalSysteme.Envelopper(Programme()));
     EXPECT_EQ(issue.statut, 1) << issue.erreurs;
     EXPECT_EQ(issue.erreurs, attendu::Base2NonMiseAJour.erreurs);
     const auto evenements = EvenementsDuFlux(issue.journal);
@@ -249,7 +253,7 @@ TEST_F(JournalDuProgramme, AtATerminalThePasswordTypedReachesNoOutput) {
         for (const auto& base : NomsBases()) c.AjouterDroit({"DUPONT", base});
     });
 
-    Pty operateur(programme_.string(), {}, [&] {
+    Pty operateur(Programme(), {}, [&] {
         ::unsetenv("QT_QPA_PLATFORM");
         journalSysteme.EntrerDansLeFils();
     });

@@ -62,7 +62,7 @@ TEST_F(ProgrammeAuTerminal, ARefusedDefaultLoginThenWrongThenGoodCredentialsUpda
         for (const auto& base : NomsBases()) c.AjouterDroit({"DUPONT", base});
     });
 
-    Pty operateur(programme_.string(), {}, SansChoixDAffichage);
+    Pty operateur(Programme(), {}, SansChoixDAffichage);
     ASSERT_TRUE(operateur.Attendre("Utilisateur : " + NomSysteme()));
     operateur.Taper("DUPONT\r");
     ASSERT_TRUE(operateur.Attendre("Mot de Passe : "));
@@ -92,9 +92,9 @@ TEST_F(ProgrammeAuTerminal, ARefusedDefaultLoginThenWrongThenGoodCredentialsUpda
 
 TEST_F(ProgrammeAuTerminal, QuiSilentAndTheFolderTypedUpdatesThatBase) {
     Changer([](composant_dba::Contenu& c) { c.pannes.push_back({Operation::QUI, "BASE2", std::nullopt, 2}); });
-    const std::string tape = Natif(DossierBase("BASE2"));
+    const std::string tape = DossierBase("BASE2");
 
-    Pty operateur(programme_.string(), {}, SansChoixDAffichage);
+    Pty operateur(Programme(), {}, SansChoixDAffichage);
     ASSERT_TRUE(operateur.Attendre("(une ligne vide annule)\r\n> "));
     operateur.Taper(tape + "\n");
     ASSERT_TRUE(operateur.Attendre("Appuyez sur Entrée pour continuer."));

@@ -11,8 +11,7 @@ namespace maj::test {
 struct IssueWindows {
     long statut = -1;  // exit code; -1 when the program could not be started or was stopped
     std::string sortie;
-    std::string erreurs;  // the operator's messages, the journal's lines set apart
-    std::string journal;  // the journal's lines, marked, when nobody is there
+    std::string erreurs;
     bool delaiDepasse = false;
 };
 

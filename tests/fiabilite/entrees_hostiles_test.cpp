@@ -5,11 +5,15 @@
 // name becomes an option, every base is updated in its own folder, and the
 // error stream shows every name as read, its control characters visible.
 
+#include <filesystem>
+
 #include "e2e/terrain.h"
 #include "standin/disposition.h"
 
 namespace maj::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 // A base name as its bytes in the list file (Windows-1252) and as text.
 struct NomHostile {
@@ -39,11 +43,12 @@ std::string DossierHostile(std::size_t k) {
 
 class EntreesHostiles : public Terrain {
 protected:
-    EntreesHostiles() {
+    void SetUp() override {
+        Terrain::SetUp();
         Changer([&](composant_dba::Contenu& c) {
             c.DefinirUtilisateur(UtilisateurDeTest("ADM", ""));
             for (std::size_t k = 0; k < Noms.size(); ++k) {
-                const fs::path dossier = clients_ / DossierHostile(k);
+                const fs::path dossier = fs::path(clients_) / DossierHostile(k);
                 fs::create_directories(dossier / "INSTALLMAJ");
                 c.DefinirBase({Noms[k].texte, dossier.string()});
                 c.AjouterDroit({"ADM", Noms[k].texte});
@@ -54,7 +59,7 @@ protected:
     // Every file a piece of shell syntax would have made, wherever it is.
     std::vector<fs::path> Pieges() const {
         std::vector<fs::path> trouves;
-        for (const fs::path& racine : {fs::path(MAJ_E2E_TERRAIN), fs::current_path(), programme_.parent_path()})
+        for (const fs::path& racine : {fs::path(MAJ_E2E_TERRAIN), fs::current_path(), fs::path(programme_)})
             for (const auto& e : fs::recursive_directory_iterator(racine, fs::directory_options::skip_permission_denied))
                 if (e.path().filename().string().rfind("PIEGE", 0) == 0) trouves.push_back(e.path());
         return trouves;
@@ -69,14 +74,14 @@ TEST_F(EntreesHostiles, HostileBaseNamesAndServerFoldersAreTakenAsTextAndShownVi
     }
     ListeBases(liste);
 
-    const Issue issue = LancerSansOperateur();
+    const IssueProgramme issue = LancerSansOperateur();
     EXPECT_EQ(issue.statut, 0);
     EXPECT_EQ(issue.erreurs, attendu);
     EXPECT_EQ(issue.erreurs.find('\x1b'), std::string::npos);
     for (std::size_t k = 0; k < Noms.size(); ++k) {
         EXPECT_TRUE(AEnregistrement(Noms[k].texte)) << Noms[k].visible;
         for (const auto& fichier : fs::directory_iterator(paquet_))
-            EXPECT_EQ(Lire(clients_ / DossierHostile(k) / "INSTALLMAJ" / fichier.path().filename()), Lire(fichier.path()))
+            EXPECT_EQ(Lire(fs::path(clients_) / DossierHostile(k) / "INSTALLMAJ" / fichier.path().filename()), Lire(fichier.path()))
                 << Noms[k].visible;
     }
     EXPECT_EQ(Pieges(), std::vector<fs::path>{});
@@ -86,7 +91,7 @@ TEST_F(EntreesHostiles, HostileBaseNamesAndServerFoldersAreTakenAsTextAndShownVi
 // bases before it are kept and processed, and nothing of it is shown.
 TEST_F(EntreesHostiles, TenMegabytesOfTextInTheListEndItsReadingAtThatLine) {
     ListeBases("BASE2\r\n" + std::string(10u * 1024 * 1024, 'X') + "\r\nBASE3\r\n");
-    const Issue issue = LancerSansOperateur();
+    const IssueProgramme issue = LancerSansOperateur();
     EXPECT_EQ(issue.statut, 0);
     EXPECT_EQ(issue.erreurs,
               "Message TARMELDON [information]\nMise à jour du serveur terminée avec succès.\n\n"

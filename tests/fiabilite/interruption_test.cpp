@@ -11,30 +11,29 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <thread>
 
 #include "e2e/terrain.h"
-#include "standin/disposition.h"
 
 namespace maj::test {
 namespace {
 
 using namespace std::chrono_literals;
 using Horloge = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
 class Interruptions : public Terrain {
 protected:
     Interruptions() {
-        // Cheap hashes: many runs connect many times.
-        Changer([](composant_dba::Contenu& c) { c.DefinirUtilisateur(UtilisateurDeTest("ADM", "")); });
         // Orphaned children of a killed program come back to this process,
         // so that none outlives the test unseen.
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     }
     ~Interruptions() override { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
 
-    fs::path FichierVersion() const { return partage_ / "TARMELDON" / "VERSION.txt"; }
+    fs::path FichierVersion() const { return fs::path(partage_) / "TARMELDON" / "VERSION.txt"; }
 
     // Starts the program with nobody to answer; its streams go nowhere.
     pid_t Demarrer() const {
@@ -51,7 +50,7 @@ protected:
             std::vector<char*> envp;
             for (const auto& e : environnement) envp.push_back(const_cast<char*>(e.c_str()));
             envp.push_back(nullptr);
-            const std::string chemin = programme_.string();
+            const std::string chemin = Programme();
             char* argv[] = {const_cast<char*>(chemin.c_str()), nullptr};
             ::execve(argv[0], argv, envp.data());
             ::_exit(127);
@@ -84,7 +83,7 @@ protected:
     }
 
     bool MagasinLisible() const {
-        const std::string commande = std::string(DBA_ADMIN) + " --magasin '" + magasin_.string() +
+        const std::string commande = std::string(DBA_ADMIN) + " --magasin '" + magasin_ +
                                      "' verifier >/dev/null 2>&1";
         return std::system(commande.c_str()) == 0;
     }
@@ -123,7 +122,7 @@ protected:
             bilan.orphelins += RecolterOrphelins();
             ++bilan.points;
 
-            for (const auto& entree : fs::directory_iterator(partage_ / "TARMELDON"))
+            for (const auto& entree : fs::directory_iterator(fs::path(partage_) / "TARMELDON"))
                 if (entree.path().filename() != "VERSION.txt") ++bilan.pendantLaReecriture;
             const auto apres = Lire(FichierVersion());
             if (apres == avant) {
@@ -149,12 +148,12 @@ protected:
 TEST_F(Interruptions, KilledAtManyPointsTheVersionFileIsOldOrNewAndTheNextRunLeavesNothingBehind) {
     const Bilan bilan = Interrompre(60);
     EXPECT_EQ(bilan.points, 60);
-    EXPECT_EQ(Restes(partage_ / "TARMELDON", {"VERSION.txt"}), std::vector<std::string>{});
+    EXPECT_EQ(Restes(fs::path(partage_) / "TARMELDON", {"VERSION.txt"}), std::vector<std::string>{});
     EXPECT_EQ(Restes(partage_, {"BASES.TXT", "TARMELDON"}), std::vector<std::string>{});
     for (const auto& base : NomsBases()) {
         std::set<std::string> paquet;
         for (const auto& fichier : fs::directory_iterator(paquet_)) paquet.insert(fichier.path().filename());
-        EXPECT_EQ(Restes(DossierBase(base) / "INSTALLMAJ", paquet), std::vector<std::string>{}) << base;
+        EXPECT_EQ(Restes(fs::path(DossierBase(base)) / "INSTALLMAJ", paquet), std::vector<std::string>{}) << base;
         EXPECT_TRUE(PaquetCopie(base)) << base;
     }
 }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,8 @@
 
 namespace maj::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string Secret = "Secr3t-Mot-De-Passe-4729";
 
@@ -97,7 +100,7 @@ TEST_F(MotDePasse, ThePasswordTypedNeverAppearsInOutputArgumentsEnvironmentOrFil
     });
     const auto debut = fs::file_time_type::clock::now() - std::chrono::seconds(2);
 
-    Pty operateur(programme_.string(), {}, [] { ::unsetenv("QT_QPA_PLATFORM"); });
+    Pty operateur(Programme(), {}, [] { ::unsetenv("QT_QPA_PLATFORM"); });
     Espion espion(operateur.Processus());
     ASSERT_TRUE(operateur.Attendre("Utilisateur : "));
     operateur.Taper(std::string(64, '\x7f') + "OPERATEUR\r");
@@ -131,7 +134,7 @@ TEST_P(MotDePasseEnMemoire, IsGoneFromTheProgramsMemoryAtTheSummary) {
         c.DefinirUtilisateur(UtilisateurDeTest("OPERATEUR", secret));
         for (const auto& base : NomsBases()) c.AjouterDroit({"OPERATEUR", base});
     });
-    Pty operateur(programme_.string(), {}, [] { ::unsetenv("QT_QPA_PLATFORM"); });
+    Pty operateur(Programme(), {}, [] { ::unsetenv("QT_QPA_PLATFORM"); });
     ASSERT_TRUE(operateur.Attendre("Utilisateur : "));
     operateur.Taper(std::string(64, '\x7f') + "OPERATEUR\r");
     ASSERT_TRUE(operateur.Attendre("Mot de Passe : "));

@@ -10,7 +10,7 @@
 #include <cctype>
 
 #include "com/disque.h"
-#include "e2e_windows/terrain.h"
+#include "e2e/terrain.h"
 #include "frontends/win32/boite_saisie.h"
 #include "frontends/win32/dialogue_connexion.h"
 #include "frontends_win32/ecran.h"
@@ -26,11 +26,11 @@ using composant_dba::Operation;
 
 constexpr wchar_t Dialogue[] = L"#32770";
 
-class ProgrammeAvecFenetres : public TerrainWindows {
+class ProgrammeAvecFenetres : public Terrain {
 protected:
     void SetUp() override {
         if (const std::string absence = ecran::Absence(); !absence.empty()) GTEST_SKIP() << absence;
-        TerrainWindows::SetUp();
+        Terrain::SetUp();
     }
 
     std::unique_ptr<ProgrammeLance> Lancer() const {

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "composant_dba/champs.h"
 #include "composant_dba/composant.h"
 #include "standin/lancement.h"
@@ -33,9 +39,19 @@ std::string Complet(std::string chemin) { return chemin; }
 
 class Admin : public ::testing::Test {
 protected:
-    Issue Admin_(std::vector<std::string> arguments, const std::string& entree = "") {
+    // `compte`: what runs the tool as another account, nothing for this one.
+    Issue Admin_(std::vector<std::string> arguments, const std::string& entree = "",
+                 std::vector<std::string> compte = {}) {
         arguments.insert(arguments.begin(), {Programme(), "--magasin", dossier.Natif("magasin")});
+        arguments.insert(arguments.begin(), compte.begin(), compte.end());
         return Lancer(arguments, entree, EnvironnementSans({}));
+    }
+
+    // What the tool says when it cannot write the store.
+    std::string DroitsDuDossier() const {
+        return "dba_admin : chaque compte qui se sert du composant, dont celui qui lance la mise à jour, doit pouvoir "
+               "créer, écrire, renommer et supprimer des fichiers dans le dossier du magasin " +
+               dossier.Natif("magasin") + " ; sinon chaque base est signalée non mise à jour." + FIN;
     }
 
     DossierTemporaire dossier;
@@ -81,6 +97,56 @@ TEST_F(Admin, ACorruptedStoreIsReportedWithItsLine) {
     }
     EXPECT_EQ(*dossier.Lire("magasin/MAGASIN.TXT"), "MAGASIN-DBA 1\n# note\nbase\tA\n");
 }
+
+// A folder where the store's lock file goes: no account can write the store,
+// and the tool says what its folder must allow.
+TEST_F(Admin, AStoreItCannotWriteIsReportedWithTheRightsItsFolderNeeds) {
+    dossier.CreerDossier("magasin/MAGASIN.VERROU");
+    for (const auto& commande : std::vector<std::vector<std::string>>{{"creer"}, {"base", "B", dossier.Natif("b")}}) {
+        const Issue issue = Admin_(commande);
+        EXPECT_EQ(issue.statut, 1) << commande[0];
+        EXPECT_NE(issue.erreurs.find(std::string("(0x8004010A)") + FIN), std::string::npos) << issue.erreurs;
+        EXPECT_TRUE(issue.erreurs.ends_with(DroitsDuDossier())) << issue.erreurs;
+    }
+}
+
+#ifndef _WIN32
+// A store laid out by one account and readable by all, as an administrator
+// leaves it, used by another account: the tool reads it, refuses a change and
+// says why. As root, the other account is "nobody"; otherwise the store is
+// made read-only for this one.
+TEST_F(Admin, AStoreLaidOutByAnotherAccountIsReadButNotChanged) {
+    ASSERT_EQ(Admin_({"creer"}).statut, 0);
+    ASSERT_EQ(Admin_({"base", "A", dossier.Natif("a")}).statut, 0);
+    const std::string magasin = dossier.Natif("magasin");
+    const std::vector<std::string> fichiers = {magasin + "/MAGASIN.TXT", magasin + "/MAGASIN.VERROU"};
+    std::vector<std::string> compte;
+    mode_t modeDossier = 0555, modeFichiers = 0444;
+    if (::geteuid() == 0) {
+        const passwd* personne = ::getpwnam("nobody");
+        if (personne == nullptr || ::access("/usr/bin/setpriv", X_OK) != 0)
+            GTEST_SKIP() << "cannot run as another account here (no account \"nobody\" or no setpriv)";
+        compte = {"/usr/bin/setpriv", "--reuid=" + std::to_string(personne->pw_uid),
+                  "--regid=" + std::to_string(personne->pw_gid), "--clear-groups", "--"};
+        modeDossier = 0755;
+        modeFichiers = 0644;
+        EXPECT_EQ(::chmod(dossier.Natif().c_str(), 0755), 0);
+    }
+    EXPECT_EQ(::chmod(magasin.c_str(), modeDossier), 0);
+    for (const auto& fichier : fichiers) EXPECT_EQ(::chmod(fichier.c_str(), modeFichiers), 0);
+
+    const Issue lu = Admin_({"lister"}, "", compte);
+    EXPECT_EQ(lu.statut, 0) << lu.erreurs;
+    EXPECT_NE(lu.sortie.find("base A : "), std::string::npos) << lu.sortie;
+    const Issue change = Admin_({"base", "B", dossier.Natif("b")}, "", compte);
+    EXPECT_EQ(change.statut, 1);
+    EXPECT_TRUE(change.erreurs.ends_with(DroitsDuDossier())) << change.erreurs;
+
+    EXPECT_EQ(::chmod(magasin.c_str(), 0700), 0);
+    for (const auto& fichier : fichiers) EXPECT_EQ(::chmod(fichier.c_str(), 0600), 0);
+    EXPECT_EQ(Admin_({"lister"}).sortie.find("base B"), std::string::npos);
+}
+#endif
 
 TEST_F(Admin, WrongUseShowsTheUsageAndChangesNothing) {
     ASSERT_EQ(Admin_({"creer"}).statut, 0);

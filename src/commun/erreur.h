@@ -27,8 +27,10 @@ inline constexpr Erreur Succes{};
 // The program's own error numbers, for failures that do not come from the
 // database component.
 inline constexpr Erreur ERR_ARGUMENT_INVALIDE{5};      // a text the platform cannot represent
+inline constexpr Erreur ERR_NOM_FICHIER_INVALIDE{52};  // a name the file system cannot take (too long)
 inline constexpr Erreur ERR_FICHIER_INTROUVABLE{53};
 inline constexpr Erreur ERR_ES_PERIPHERIQUE{57};       // read or write failed on an open file
+inline constexpr Erreur ERR_DISQUE_PLEIN{61};          // no room left on the disk, or the user's quota
 inline constexpr Erreur ERR_PERMISSION_REFUSEE{70};
 inline constexpr Erreur ERR_ACCES_CHEMIN{75};          // the path exists but cannot be used that way
 inline constexpr Erreur ERR_CHEMIN_INTROUVABLE{76};

@@ -51,4 +51,19 @@ Resultat<std::optional<std::string>> LecteurLignes::Suivante() {
     }
 }
 
+Erreur LecteurLignes::PasserLaLigne() {
+    for (;;) {
+        auto disponible = Remplir();
+        if (!disponible.ok()) return disponible.erreur();
+        if (!*disponible) return Succes;
+        const std::size_t cr = tampon_.find('\r', position_);
+        if (cr != std::string::npos) {
+            position_ = cr + 1;
+            apresCr_ = true;
+            return Succes;
+        }
+        position_ = tampon_.size();
+    }
+}
+
 }  // namespace maj

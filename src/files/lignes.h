@@ -24,6 +24,9 @@ public:
     // The next line, or nothing at the end of the file. A read failure passes
     // on; the lines returned before it stay good.
     Resultat<std::optional<std::string>> Suivante();
+    // After a line that was too long: passes over the rest of it, so that the
+    // next line is the one after it. A read failure passes on.
+    Erreur PasserLaLigne();
 
 private:
     // Makes sure at least one unread byte is buffered; false at the end.

@@ -48,6 +48,10 @@ void Frm_MAJ::RafraichirVersion() {
     // Absorbed: the file is left untouched.
     if (!longueur.ok()) return nonRafraichi(VersionLaissee::LongueurIllisible, longueur.erreur());
 
+    // Beyond its bound the file is no version file: it is left as it is,
+    // rather than be held whole in memory.
+    if (*longueur > constantes::TAILLE_MAX_VERSION) return journal_.VersionTropGrande(*longueur);
+
     // Each line read becomes CR LF and the line: a line ends at CR LF or at a
     // lone CR, and a lone LF stays in its line.
     std::string octets;
@@ -56,11 +60,15 @@ void Frm_MAJ::RafraichirVersion() {
         std::array<char, 64 * 1024> bloc;
         bool debutDeLigne = true;  // a line starts here and has not been written yet
         bool apresCr = false;      // an LF here belongs to the line end just read
+        std::uint64_t total = 0;   // bytes read so far
         for (;;) {
             auto lus = (*fichier)->Lire(bloc.data(), bloc.size());
             // Absorbed: the file is left untouched.
             if (!lus.ok()) return nonRafraichi(VersionLaissee::LectureEnEchec, lus.erreur());
             if (*lus == 0) break;
+            // A file that grows while it is read is bounded all the same.
+            total += *lus;
+            if (total > constantes::TAILLE_MAX_VERSION) return journal_.VersionTropGrande(total);
             for (std::size_t k = 0; k < *lus; ++k) {
                 const char c = bloc[k];
                 if (apresCr && c == '\n') {

@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <iostream>
+#include <string_view>
+#include <vector>
 
 #include "composant_dba/composant.h"
 #include "frontends/commun/journal_flux.h"
@@ -15,6 +17,7 @@
 #include "platform/posix/journal_syslog.h"
 #include "platform/posix/registre_composants.h"
 #include "platform/posix/systeme_posix.h"
+#include "run/arguments.h"
 #include "ui/frm_maj.h"
 
 #ifndef MAJ_RACINE_PARTAGE
@@ -23,6 +26,10 @@
 
 int main(int argc, char** argv) {
     maj::posix::OuvrirFluxStandard();
+    // The program takes no arguments: given one, it says what it does, and
+    // does nothing else.
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (const auto statut = maj::RepondreAuxArguments(arguments, std::cout, std::cerr)) return *statut;
     // A message written where nobody reads any more (an error stream piped to
     // a reader that has gone) fails as a write, instead of ending the run
     // before the version file is refreshed. Commands start with every signal

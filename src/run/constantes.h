@@ -3,6 +3,7 @@
 // settings. The platforms take the share's name from here.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace maj {
@@ -22,6 +23,10 @@ inline constexpr int NOMBRE_BASES = 30;
 // A longer line of the base list is a read failure there: no base has such a
 // name, and the line is never held whole.
 inline constexpr std::size_t LONGUEUR_MAX_NOM_BASE = 4096;
+// The largest version file the refresh rewrites: it is rewritten whole in
+// memory, and grows by one line end per run, so that a larger one is no
+// version file; it is left as it is.
+inline constexpr std::uint64_t TAILLE_MAX_VERSION = 256u << 20;
 // How many of the names listed after the 30th line are reported as not updated.
 inline constexpr std::size_t NOMBRE_MAX_BASES_SUIVANTES = 100;
 }  // namespace constantes

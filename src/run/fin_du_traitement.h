@@ -10,13 +10,18 @@ enum class FinDuTraitement {
     AvecErreurs,  // the summary reports bases not updated
     Interrompu,  // login cancelled, fatal open, or no base folder
     PartageOccupe,  // another run works on the share: nothing was touched
+    ErreurInterne,  // the run was stopped by a failure the program did not expect
 };
+
+// The program was given arguments, which it does not take: it did nothing.
+inline constexpr int CODE_ARGUMENTS = 64;
 
 inline int CodeSortie(FinDuTraitement fin) {
     switch (fin) {
         case FinDuTraitement::ToutesAJour: return 0;
         case FinDuTraitement::AvecErreurs: return 1;
         case FinDuTraitement::PartageOccupe: return 3;
+        case FinDuTraitement::ErreurInterne: return 4;
         case FinDuTraitement::Interrompu:
         case FinDuTraitement::NonTermine: break;
     }

@@ -17,8 +17,10 @@ struct NomConnu {
 
 constexpr std::array NomsConnus{
     NomConnu{ERR_ARGUMENT_INVALIDE, "ERR_ARGUMENT_INVALIDE"},
+    NomConnu{ERR_NOM_FICHIER_INVALIDE, "ERR_NOM_FICHIER_INVALIDE"},
     NomConnu{ERR_FICHIER_INTROUVABLE, "ERR_FICHIER_INTROUVABLE"},
     NomConnu{ERR_ES_PERIPHERIQUE, "ERR_ES_PERIPHERIQUE"},
+    NomConnu{ERR_DISQUE_PLEIN, "ERR_DISQUE_PLEIN"},
     NomConnu{ERR_PERMISSION_REFUSEE, "ERR_PERMISSION_REFUSEE"},
     NomConnu{ERR_ACCES_CHEMIN, "ERR_ACCES_CHEMIN"},
     NomConnu{ERR_CHEMIN_INTROUVABLE, "ERR_CHEMIN_INTROUVABLE"},
@@ -58,6 +60,7 @@ std::string_view IssueDuTraitement(FinDuTraitement fin) {
         case FinDuTraitement::AvecErreurs: return "des bases non mises à jour";
         case FinDuTraitement::Interrompu: return "interrompu";
         case FinDuTraitement::PartageOccupe: return "partage occupé par une autre mise à jour";
+        case FinDuTraitement::ErreurInterne: return "arrêté par une erreur interne";
         case FinDuTraitement::NonTermine: break;
     }
     return "non terminé";
@@ -132,6 +135,10 @@ void JournalDuRun::Fin(FinDuTraitement fin, double secondes) {
     Noter(fin == FinDuTraitement::ToutesAJour ? G::Information : G::Echec,
           "Fin du traitement : " + std::string(IssueDuTraitement(fin)) + " ; code de sortie " +
               Nombre(CodeSortie(fin)) + " ; durée " + texte + " s");
+}
+
+void JournalDuRun::ErreurInterne(std::string_view quoi) {
+    Noter(G::Echec, "Erreur interne : " + Cite(quoi) + " ; le traitement s'arrête là");
 }
 
 void JournalDuRun::Connexion(std::string_view utilisateur, Erreur erreur, bool acceptee) {
@@ -262,6 +269,17 @@ void JournalDuRun::BaseAuDela(std::string_view nom) {
                                 Nombre(constantes::NOMBRE_BASES) + "e ligne de la liste ; non mise à jour");
 }
 
+void JournalDuRun::BaseApresLigneTropLongue(std::string_view nom, int ligne) {
+    Noter(G::Avertissement, "Base " + Cite(nom) + " : non traitée, après la ligne " + Nombre(ligne) +
+                                " de la liste, trop longue ; non mise à jour");
+}
+
+void JournalDuRun::BasesNonNommees(int nombre) {
+    Noter(G::Avertissement, Nombre(nombre) + " autre(s) base(s) de la liste non traitée(s) ni nommée(s) (sur une "
+                                             "ligne trop longue, ou au-delà des " +
+                                Nombre(constantes::NOMBRE_MAX_BASES_SUIVANTES) + " noms gardés) ; non mise(s) à jour");
+}
+
 void JournalDuRun::Synthese(int miseAJour, int nonMiseAJour) {
     Noter(nonMiseAJour > 0 ? G::Avertissement : G::Information,
           "Synthèse : " + Nombre(miseAJour) + " base(s) mise(s) à jour, " + Nombre(nonMiseAJour) +
@@ -275,6 +293,12 @@ void JournalDuRun::DossierVersionAbsent(Erreur erreur) {
 void JournalDuRun::VersionLaisseeTelleQuelle(VersionLaissee pourquoi, Erreur erreur) {
     Noter(G::Avertissement, Version + " non rafraîchi, " + std::string(PourquoiLaissee(pourquoi)) + " : " +
                                 Decrire(erreur));
+}
+
+void JournalDuRun::VersionTropGrande(std::uint64_t octets) {
+    Noter(G::Avertissement, Version + " non rafraîchi, trop grand (" + std::to_string(octets) +
+                                " octets, au-delà de " + std::to_string(constantes::TAILLE_MAX_VERSION) +
+                                "), laissé tel quel");
 }
 
 void JournalDuRun::VersionRafraichie() { Noter(G::Information, Version + " rafraîchi"); }

@@ -9,6 +9,7 @@
 // and the description of an error (its number, its name, the component's and
 // the system's own texts). A password never reaches it.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,8 @@ public:
     void PartageOccupe();
     void PartageNonReserve(Erreur erreur);
     void ListeurAbsent(Erreur erreur);
+    // A failure the program did not expect stopped the run (`quoi`: what it says of itself).
+    void ErreurInterne(std::string_view quoi);
     void Fin(FinDuTraitement fin, double secondes);
 
     // The connection.
@@ -82,12 +85,15 @@ public:
 
     // Listed bases the cycle did not reach.
     void BaseApresEntreeVide(int j, int entreeVide);
+    void BaseApresLigneTropLongue(std::string_view nom, int ligne);
     void BaseAuDela(std::string_view nom);
+    void BasesNonNommees(int nombre);
     void Synthese(int miseAJour, int nonMiseAJour);
 
     // The version file.
     void DossierVersionAbsent(Erreur erreur);
     void VersionLaisseeTelleQuelle(VersionLaissee pourquoi, Erreur erreur);
+    void VersionTropGrande(std::uint64_t octets);
     void VersionRafraichie();
 
     // An error as the journal tells it: its number, its name, and the

@@ -39,4 +39,9 @@ inline std::string LigneNonMaj(std::string_view base) {
     return std::string("Base ").append(base).append(" : non mise à jour.");
 }
 
+// The listed bases that are not named in the summary, counted.
+inline std::string LigneAutresNonMaj(int nombre) {
+    return std::to_string(nombre).append(" autre(s) base(s) de la liste : non mise(s) à jour.");
+}
+
 }  // namespace maj::messages

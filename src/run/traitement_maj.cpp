@@ -31,12 +31,13 @@ public:
 
     void NonMiseAJour(const std::string& base) {
         ++nombreNonMaj;
-        absorbee(Appeler(W_ListeNonMaj, [&](dba::CDynArray& l) -> Erreur {
-            auto n = l.DCount();
-            if (!n.ok()) return n.erreur();
-            return l.DefinirChamp(*n + 1, messages::LigneNonMaj(base));
-        }));
-        W_Erreur = true;
+        AjouterNonMaj(messages::LigneNonMaj(base));
+    }
+
+    // The listed bases not named, counted on one line after the named ones.
+    void NonNommees(int nombre) {
+        nombreNonMaj += nombre;
+        AjouterNonMaj(messages::LigneAutresNonMaj(nombre));
     }
 
     // The summary message, as the operator sees it.
@@ -59,6 +60,15 @@ public:
     int nombreNonMaj = 0;
 
 private:
+    void AjouterNonMaj(const std::string& ligne) {
+        absorbee(Appeler(W_ListeNonMaj, [&](dba::CDynArray& l) -> Erreur {
+            auto n = l.DCount();
+            if (!n.ok()) return n.erreur();
+            return l.DefinirChamp(*n + 1, ligne);
+        }));
+        W_Erreur = true;
+    }
+
     // The lines of a list: fields 1 to its count, each followed by CR LF.
     static std::string LignesDe(const std::shared_ptr<dba::CDynArray>& liste) {
         std::string lignes;
@@ -118,16 +128,10 @@ void Frm_MAJ::TraitementMAJ() {
     // goes now, not after the summary, which may wait for the operator a long time.
     Oublier(variable_.G_MotPasse);
 
-    // A listed base that the cycle did not reach, after an empty entry or
-    // after the 30th line, is a base not updated.
-    for (int j = i; j <= constantes::NOMBRE_BASES; ++j)
-        if (!W_Bases(j).empty()) {
-            journal_.BaseApresEntreeVide(j, i);
-            issues.NonMiseAJour(W_Bases(j));
-        }
-    for (const std::string& base : W_BasesSuivantes) {
-        journal_.BaseAuDela(base);
-        issues.NonMiseAJour(base);
+    for (const std::string& base : BasesNonAtteintes(i)) issues.NonMiseAJour(base);
+    if (W_NombreBasesNonNommees > 0) {
+        journal_.BasesNonNommees(W_NombreBasesNonNommees);
+        issues.NonNommees(W_NombreBasesNonNommees);
     }
     journal_.Synthese(issues.nombreMaj, issues.nombreNonMaj);
 
@@ -141,6 +145,26 @@ void Frm_MAJ::TraitementMAJ() {
     absorbee(Desinitialisation());
     fenetres_.FermerFenetre();
     fin_ = issues.AvecErreurs() ? FinDuTraitement::AvecErreurs : FinDuTraitement::ToutesAJour;
+}
+
+// A listed base that the cycle did not reach (after an empty entry, after an
+// over-long line, after the 30th line) is a base not updated.
+std::vector<std::string> Frm_MAJ::BasesNonAtteintes(int i) {
+    std::vector<std::string> noms;
+    for (int j = i; j <= constantes::NOMBRE_BASES; ++j)
+        if (!W_Bases(j).empty()) {
+            journal_.BaseApresEntreeVide(j, i);
+            noms.push_back(W_Bases(j));
+        }
+    for (const std::string& base : W_BasesApresLigneTropLongue) {
+        journal_.BaseApresLigneTropLongue(base, W_LigneTropLongue);
+        noms.push_back(base);
+    }
+    for (const std::string& base : W_BasesSuivantes) {
+        journal_.BaseAuDela(base);
+        noms.push_back(base);
+    }
+    return noms;
 }
 
 // One run at a time on a share: a second one ends before touching anything,

@@ -1,12 +1,24 @@
 #include "ui/frm_maj.h"
 
 #include <chrono>
+#include <exception>
 
 namespace maj {
 
 void Frm_MAJ::Form_Load() {
     const auto debut = std::chrono::steady_clock::now();
-    TraitementMAJ();
+    // The last resort: a failure the program did not expect (memory
+    // exhausted) ends the run with its own journal line and exit status,
+    // never by the runtime's abort without the journal's end.
+    try {
+        TraitementMAJ();
+    } catch (const std::exception& exception) {
+        journal_.ErreurInterne(exception.what());
+        fin_ = FinDuTraitement::ErreurInterne;
+    } catch (...) {
+        journal_.ErreurInterne("exception inconnue");
+        fin_ = FinDuTraitement::ErreurInterne;
+    }
     const std::chrono::duration<double> duree = std::chrono::steady_clock::now() - debut;
     journal_.Fin(fin_, duree.count());
 }

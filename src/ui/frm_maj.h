@@ -70,6 +70,8 @@ private:
 
     // Steps of the run, in resume mode; those returning false ended the run.
     bool ReserverPartage();
+    // The listed bases the cycle did not reach, from position i on, each told.
+    std::vector<std::string> BasesNonAtteintes(int i);
     bool OuvrirBase(int i);
     bool ResoudreChemin(int i);
     Resultat<std::shared_ptr<dba::CDynArray>> DemanderQui();
@@ -82,6 +84,13 @@ private:
     ListeBases W_Bases;
     // The names listed after the 30th line, never processed.
     std::vector<std::string> W_BasesSuivantes;
+    // The first line of the first 30 too long for a base name (0: none), and
+    // the names listed after it there, never processed.
+    int W_LigneTropLongue = 0;
+    std::vector<std::string> W_BasesApresLigneTropLongue;
+    // The bases listed and never processed that are not named: over-long
+    // lines, and names beyond the bound of those kept.
+    int W_NombreBasesNonNommees = 0;
     std::int32_t W_Statut = 0;
     std::shared_ptr<dba::CDynArray> W_Resultat;
     std::string W_Chemin;

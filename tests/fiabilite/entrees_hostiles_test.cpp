@@ -87,15 +87,17 @@ TEST_F(EntreesHostiles, HostileBaseNamesAndServerFoldersAreTakenAsTextAndShownVi
     EXPECT_EQ(Pieges(), std::vector<fs::path>{});
 }
 
-// A line of 10 MB is no base name: reading the list fails at that line, the
-// bases before it are kept and processed, and nothing of it is shown.
-TEST_F(EntreesHostiles, TenMegabytesOfTextInTheListEndItsReadingAtThatLine) {
+// A line of 10 MB is no base name: the entries end at that line, the bases
+// before it are kept and processed, nothing of it is shown, and it and the
+// bases after it are reported not updated.
+TEST_F(EntreesHostiles, TenMegabytesOfTextInTheListEndItsEntriesAtThatLine) {
     ListeBases("BASE2\r\n" + std::string(10u * 1024 * 1024, 'X') + "\r\nBASE3\r\n");
     const IssueProgramme issue = LancerSansOperateur();
-    EXPECT_EQ(issue.statut, 0);
+    EXPECT_EQ(issue.statut, 1);
     EXPECT_EQ(issue.erreurs,
-              "Message TARMELDON [information]\nMise à jour du serveur terminée avec succès.\n\n"
-              "Base BASE2 : mise à jour.\n");
+              "Message TARMELDON [erreur]\nLa mise à jour du serveur contient des erreurs.\n\n"
+              "Base BASE2 : mise à jour.\n\nBase BASE3 : non mise à jour.\n"
+              "1 autre(s) base(s) de la liste : non mise(s) à jour.\n\nVeuillez contacter TARMELDON.\n");
     EXPECT_TRUE(AEnregistrement("BASE2"));
     EXPECT_FALSE(AEnregistrement("BASE3"));
 }

@@ -23,6 +23,12 @@ namespace {
 const std::string CheminVersion = "\\\\127.0.0.1\\MERVANT\\TARMELDON\\VERSION.txt";
 const std::string Version = "partage/TARMELDON/VERSION.txt";
 
+// The run's journal lines, in order.
+struct JournalDuTraitementSeul : maj::Journal {
+    void Noter(Gravite, std::string_view evenement) override { textes.emplace_back(evenement); }
+    std::vector<std::string> textes;
+};
+
 class FichierVersion : public ::testing::Test {
 protected:
     FichierVersion() {
@@ -187,6 +193,26 @@ INSTANTIATE_TEST_SUITE_P(
         Illisible{"ReadFailsPartWay", [](SystemeLecturesControlees& s) { s.echecApres = 4; }},
         Illisible{"ReadFailsAtTheEnd", [](SystemeLecturesControlees& s) { s.echecApres = 9; }}),
     [](const auto& cas) { return std::string(cas.param.cas); });
+
+// A version file beyond its bound is no version file: it is left as it is,
+// with its own journal line, and the run ends as it would have (a sparse
+// file of 64 GiB, so that nothing of it is ever held in memory).
+TEST_F(FichierVersion, AFileBeyondItsBoundIsLeftAsItIsAndTold) {
+    dossier.Ecrire(Version, "A\r\n");
+    const std::uint64_t taille = std::uint64_t{64} << 30;
+    std::filesystem::resize_file(dossier.Chemin() / Version, taille);
+    JournalDuTraitementSeul lignes;
+    Frm_MAJ frm(controle, composant, operateur, variable, lignes);
+    frm.Form_Load();
+    EXPECT_EQ(frm.Fin(), FinDuTraitement::ToutesAJour);
+    EXPECT_EQ(std::filesystem::file_size(dossier.Chemin() / Version), taille);
+    EXPECT_EQ(DossierVersion(), std::vector<std::string>{"VERSION.txt"});
+    EXPECT_NE(std::find(lignes.textes.begin(), lignes.textes.end(),
+                        "Fichier de version « \\\\127.0.0.1\\MERVANT\\TARMELDON\\VERSION.txt » non rafraîchi, "
+                        "trop grand (68719476736 octets, au-delà de 268435456), laissé tel quel"),
+              lignes.textes.end())
+        << ::testing::PrintToString(lignes.textes);
+}
 
 #ifndef _WIN32
 // A version file that is a link: the file it names is rewritten, the link

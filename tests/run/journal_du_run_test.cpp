@@ -9,6 +9,9 @@
 #include <functional>
 
 #include "run/banc_traitement.h"
+#ifndef _WIN32
+#include "platform/posix/erreurs_posix.h"
+#endif
 
 namespace maj::test {
 namespace {
@@ -78,6 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasEvenement{"EndShareBusy", [](J& j) { j.Fin(FinDuTraitement::PartageOccupe, 0); }, G::Echec,
                      "Fin du traitement : partage occupé par une autre mise à jour ; code de sortie 3 ; durée "
                      "0,000 s"},
+        CasEvenement{"EndOnAnInternalError", [](J& j) { j.Fin(FinDuTraitement::ErreurInterne, 0); }, G::Echec,
+                     "Fin du traitement : arrêté par une erreur interne ; code de sortie 4 ; durée 0,000 s"},
+        CasEvenement{"InternalError", [](J& j) { j.ErreurInterne("std::bad_alloc"); }, G::Echec,
+                     "Erreur interne : « std::bad_alloc » ; le traitement s'arrête là"},
         CasEvenement{"EndNeverReached", [](J& j) { j.Fin(FinDuTraitement::NonTermine, 0); }, G::Echec,
                      "Fin du traitement : non terminé ; code de sortie 2 ; durée 0,000 s"},
         CasEvenement{"Connected", [](J& j) { j.Connexion("ADM", Succes, true); }, G::Information,
@@ -171,6 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "Base 30 « Z » : non traitée, après l'entrée vide de la position 3 ; non mise à jour"},
         CasEvenement{"PastTheList", [](J& j) { j.BaseAuDela("B31"); }, G::Avertissement,
                      "Base « B31 » : non traitée, au-delà de la 30e ligne de la liste ; non mise à jour"},
+        CasEvenement{"AfterAnOverLongLine", [](J& j) { j.BaseApresLigneTropLongue("B3", 2); }, G::Avertissement,
+                     "Base « B3 » : non traitée, après la ligne 2 de la liste, trop longue ; non mise à jour"},
+        CasEvenement{"NotNamed", [](J& j) { j.BasesNonNommees(10); }, G::Avertissement,
+                     "10 autre(s) base(s) de la liste non traitée(s) ni nommée(s) (sur une ligne trop longue, ou "
+                     "au-delà des 100 noms gardés) ; non mise(s) à jour"},
         CasEvenement{"SummaryAllUpdated", [](J& j) { j.Synthese(2, 0); }, G::Information,
                      "Synthèse : 2 base(s) mise(s) à jour, 0 non mise(s) à jour"},
         CasEvenement{"SummaryWithErrors", [](J& j) { j.Synthese(0, 1); }, G::Avertissement,
@@ -194,6 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                      [](J& j) { j.VersionLaisseeTelleQuelle(VersionLaissee::ReecritureEnEchec, ERR_ACCES_CHEMIN); },
                      G::Avertissement,
                      Version + " non rafraîchi, réécriture en échec, laissé tel quel : erreur 75 (ERR_ACCES_CHEMIN)"},
+        CasEvenement{"VersionTooLarge", [](J& j) { j.VersionTropGrande(300u << 20); }, G::Avertissement,
+                     Version + " non rafraîchi, trop grand (314572800 octets, au-delà de 268435456), laissé tel quel"},
         CasEvenement{"VersionRefreshed", [](J& j) { j.VersionRafraichie(); }, G::Information, Version + " rafraîchi"},
         // Outside the cycle, or past the list, an event names no base.
         CasEvenement{"NoPrefixOutsideTheCycle", [](J& j) { j.Verdict(J::HorsCycle, true); }, G::Information,
@@ -233,6 +247,20 @@ TEST_F(JournalSeul, AnErrorIsDescribedByNumberNameAndTheTextsOfItsSources) {
     EXPECT_EQ(journal.Decrire(Erreur{ERR_FICHIER_INTROUVABLE.numero, code}),
               "erreur 53 (ERR_FICHIER_INTROUVABLE), système : code 2 « " + texte + " »");
 }
+
+#ifndef _WIN32
+// A full disk and a name too long are told as what they are, never as a
+// failed read or write of a device.
+TEST_F(JournalSeul, AFullDiskAndANameTooLongAreNamedForWhatTheyAre) {
+    const auto decrit = [&](int code, const std::string& nom) {
+        return nom + ", système : code " + std::to_string(code) + " « " + systeme.TexteErreurSysteme(code) + " »";
+    };
+    EXPECT_EQ(journal.Decrire(posix::DepuisErrno(ENOSPC)), decrit(ENOSPC, "erreur 61 (ERR_DISQUE_PLEIN)"));
+    EXPECT_EQ(journal.Decrire(posix::DepuisErrno(EDQUOT)), decrit(EDQUOT, "erreur 61 (ERR_DISQUE_PLEIN)"));
+    EXPECT_EQ(journal.Decrire(posix::DepuisErrno(ENAMETOOLONG)),
+              decrit(ENAMETOOLONG, "erreur 52 (ERR_NOM_FICHIER_INVALIDE)"));
+}
+#endif
 
 }  // namespace
 }  // namespace maj::test

@@ -23,6 +23,13 @@ std::string MisesAJour(int debut, int fin, int absente) {
     return texte;
 }
 
+// The not-updated lines of bases B`debut` to B`fin`.
+std::string NonMisesAJour(int debut, int fin) {
+    std::string texte;
+    for (int k = debut; k <= fin; ++k) texte += "Base B" + std::to_string(k) + " : non mise à jour.\r\n";
+    return texte;
+}
+
 struct CasSynthese {
     const char* nom;
     std::string fichier;                    // the base list file
@@ -110,10 +117,28 @@ INSTANTIATE_TEST_SUITE_P(
                         "\r\n"
                         "Base B2 : non mise à jour.\r\nBase B31 : non mise à jour.\r\nBase B32 : non mise à jour.\r\n"
                         "\r\nVeuillez contacter TARMELDON.",
+                    FinDuTraitement::AvecErreurs},
+        // A line too long for a base name is a base listed and not processed,
+        // which cannot be named; the bases listed after it are not processed
+        // either, and are named.
+        CasSynthese{"BasesAfterAnOverLongLine", "B1\r\n" + std::string(4097, 'X') + "\r\nB3\r\n\r\nB5", {},
+                    "critique [Message TARMELDON] La mise à jour du serveur contient des erreurs.\r\n\r\n"
+                    "Base B1 : mise à jour.\r\n"
+                    "\r\n"
+                    "Base B3 : non mise à jour.\r\nBase B5 : non mise à jour.\r\n"
+                    "1 autre(s) base(s) de la liste : non mise(s) à jour.\r\n"
+                    "\r\nVeuillez contacter TARMELDON.",
+                    FinDuTraitement::AvecErreurs},
+        // Beyond the names it reports, the summary counts the bases listed.
+        CasSynthese{"BasesBeyondTheNamesReported", ListeDeBases(1, 30 + 100 + 10), {},
+                    "critique [Message TARMELDON] La mise à jour du serveur contient des erreurs.\r\n\r\n" +
+                        MisesAJour(1, 30, 0) + "\r\n" + NonMisesAJour(31, 130) +
+                        "10 autre(s) base(s) de la liste : non mise(s) à jour.\r\n"
+                        "\r\nVeuillez contacter TARMELDON.",
                     FinDuTraitement::AvecErreurs}),
     NomDuCas());
 
-// Past the names it reports, the run reads no more of the list.
+// Past the names it reports, the run only counts the bases listed.
 using SummaryOfALongList = BancTraitement;
 
 TEST_F(SummaryOfALongList, NamesAfterTheThirtiethAreReportedUpToTheirBound) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "run/banc_traitement.h"
 #include "support/systeme_enveloppe.h"
 
@@ -204,6 +206,23 @@ TEST_F(Traitement, AShareThatCannotBeReservedOtherwiseStillRuns) {
     } sansReservation(systeme);
     EXPECT_EQ(Lancer(sansReservation), FinDuTraitement::ToutesAJour);
     EXPECT_EQ(Version(), "\r\n");
+}
+
+// A failure the program did not expect (here an exception from the component)
+// ends the run with its own journal line and exit status, never by an abort
+// without the journal's end.
+TEST_F(Traitement, AnUnexpectedFailureEndsTheRunWithItsOwnLineAndStatus) {
+    Bases("A\r\n");
+    composant.lectureMarqueur = [](const std::string&) -> Erreur { throw std::runtime_error("panne imprévue"); };
+    JournalDuTraitement lignes;
+    Frm_MAJ frm(systeme, composant, operateur, variable, lignes);
+    frm.Form_Load();
+    EXPECT_EQ(frm.Fin(), FinDuTraitement::ErreurInterne);
+    EXPECT_EQ(CodeSortie(frm.Fin()), 4);
+    const auto textes = lignes.Textes();
+    ASSERT_GE(textes.size(), 2u);
+    EXPECT_EQ(textes[textes.size() - 2], "Erreur interne : « panne imprévue » ; le traitement s'arrête là");
+    EXPECT_EQ(textes.back().rfind("Fin du traitement : arrêté par une erreur interne ; code de sortie 4 ; ", 0), 0u);
 }
 
 }  // namespace

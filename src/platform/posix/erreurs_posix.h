@@ -19,6 +19,9 @@ inline Erreur DepuisErrno(int numero) {
         case EROFS: erreur = ERR_PERMISSION_REFUSEE; break;
         case EISDIR:
         case EEXIST: erreur = ERR_ACCES_CHEMIN; break;
+        case ENOSPC:
+        case EDQUOT: erreur = ERR_DISQUE_PLEIN; break;
+        case ENAMETOOLONG: erreur = ERR_NOM_FICHIER_INVALIDE; break;
         default: erreur = ERR_ES_PERIPHERIQUE; break;
     }
     erreur.systeme = numero;

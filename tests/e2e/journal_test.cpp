@@ -4,17 +4,20 @@
 // program's own), never on the operator's terminal, and never holding a
 // password typed there.
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <poll.h>
-
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <regex>
 #include <thread>
 
@@ -22,6 +25,7 @@
 
 #include "e2e/terrain.h"
 #include "e2e/textes_attendus.h"
+#include "platform/posix/systeme_posix.h"
 #include "support/pty.h"
 
 namespace maj::test {
@@ -58,22 +62,35 @@ std::vector<std::string> EvenementsDuFlux(const std::string& journal) {
 // A system log of the test's own: a datagram socket that the program finds
 // at /dev/log, in a mount namespace of its own where a folder of the test is
 // mounted over /dev. Catching it needs the right to make that namespace.
-// Unless told not to, it reads as a log daemon does, while the program runs.
+//
+// Unless told not to, it reads as a log daemon does, while the program runs,
+// and its queue holds more lines than a run writes: the socket is made in a
+// network namespace of its own whose datagram queues are that deep (a socket
+// bound to a path is reached from any namespace). So no line is lost however
+// late the reading thread runs. Told not to read, it is a socket of the
+// machine's namespace, which the test fills before the run.
 class JournalSystemeCapte {
 public:
     explicit JournalSystemeCapte(bool lire = true) {
         char modele[] = "/tmp/majserveur-devlog-XXXXXX";
-        if (::mkdtemp(modele) == nullptr) return;
+        if (::mkdtemp(modele) == nullptr) {
+            impossible_ = std::string("no folder under /tmp: ") + std::strerror(errno);
+            return;
+        }
         dossier_ = modele;
         ::chmod(dossier_.c_str(), 0755);
-        prise_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        sockaddr_un adresse{};
-        adresse.sun_family = AF_UNIX;
-        const std::string chemin = dossier_ + "/log";
-        chemin.copy(adresse.sun_path, sizeof adresse.sun_path - 1);
-        if (::bind(prise_, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0) return;
-        ::chmod(chemin.c_str(), 0666);
-        if (lire) lecteur_ = std::thread([this] { Lire(); });
+        chemin_ = dossier_ + "/log";
+        prise_ = lire ? PriseProfonde() : Prise(chemin_);
+        if (prise_ < 0) {
+            if (impossible_.empty()) impossible_ = std::string("no log socket: ") + std::strerror(errno);
+            return;
+        }
+        ::chmod(chemin_.c_str(), 0666);
+        if (!fs::exists("/usr/bin/unshare"))
+            impossible_ = "no /usr/bin/unshare to start the program in a mount namespace";
+        else if (!MontagePossible())
+            impossible_ = "no right to mount a folder over /dev in a mount namespace of the program's own";
+        if (lire && impossible_.empty()) lecteur_ = std::thread([this] { Lire(); });
     }
     ~JournalSystemeCapte() {
         Arreter();
@@ -81,8 +98,8 @@ public:
         if (!dossier_.empty()) fs::remove_all(dossier_);
     }
 
-    // Whether a program started here can be given this log (run as root).
-    bool Possible() const { return prise_ >= 0 && ::geteuid() == 0 && fs::exists("/usr/bin/unshare"); }
+    // Why a program started here cannot be given this log ("": it can).
+    const std::string& Impossible() const { return impossible_; }
 
     // `programme` started with this log as its /dev/log.
     std::vector<std::string> Envelopper(const std::string& programme) const {
@@ -91,10 +108,28 @@ public:
     }
     // The same from inside the child about to become the program.
     void EntrerDansLeFils() const {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount(dossier_.c_str(), "/dev", nullptr, MS_BIND, nullptr) != 0)
-            ::_exit(125);
+        if (!EntrerDansUnEspace()) ::_exit(125);
     }
+
+    // Fills the queue of a log that does not read: datagrams are sent from
+    // sockets of the test until a new one cannot send even one, whatever
+    // the system's queue length. The number sent; -1 on another failure.
+    int Remplir() const {
+        int envoyes = 0;
+        for (int prises = 0; prises < 100000; ++prises) {
+            const int remplisseur = Prise("");
+            if (remplisseur < 0) return -1;
+            int ceux = 0;
+            while (::send(remplisseur, Remplissage, std::strlen(Remplissage), MSG_NOSIGNAL) >= 0) ++ceux;
+            const int erreur = errno;
+            ::close(remplisseur);
+            envoyes += ceux;
+            if (erreur != EAGAIN) return -1;
+            if (ceux == 0) return envoyes;
+        }
+        return -1;
+    }
+    static constexpr const char* Remplissage = "remplissage";
 
     // Every datagram received, once the program has ended.
     std::vector<std::string> Recus() {
@@ -103,6 +138,84 @@ public:
     }
 
 private:
+    // A non-blocking datagram socket bound to `lier`, or else connected to the log.
+    int Prise(const std::string& lier) const {
+        const std::string& chemin = lier.empty() ? chemin_ : lier;
+        sockaddr_un adresse{};
+        if (chemin.size() >= sizeof adresse.sun_path) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        adresse.sun_family = AF_UNIX;
+        chemin.copy(adresse.sun_path, chemin.size());
+        const int prise = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (prise < 0) return -1;
+        const auto* a = reinterpret_cast<const sockaddr*>(&adresse);
+        if ((lier.empty() ? ::connect(prise, a, sizeof adresse) : ::bind(prise, a, sizeof adresse)) != 0) {
+            const int erreur = errno;
+            ::close(prise);
+            errno = erreur;
+            return -1;
+        }
+        return prise;
+    }
+
+    // The log socket, made by a child in a network namespace of its own
+    // whose datagram queues hold `Profondeur` lines, and handed over.
+    int PriseProfonde() {
+        constexpr int Profondeur = 100000;
+        int paire[2];
+        if (::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, paire) != 0) return -1;
+        char rien = 0;
+        iovec morceau{&rien, 1};
+        alignas(cmsghdr) char controle[CMSG_SPACE(sizeof(int))]{};
+        msghdr message{};
+        message.msg_iov = &morceau;
+        message.msg_iovlen = 1;
+        message.msg_control = controle;
+        message.msg_controllen = sizeof controle;
+        const pid_t enfant = ::fork();
+        if (enfant == 0) {
+            if (::unshare(CLONE_NEWNET) != 0) ::_exit(1);
+            const int reglage = ::open("/proc/sys/net/unix/max_dgram_qlen", O_WRONLY | O_CLOEXEC);
+            const std::string valeur = std::to_string(Profondeur);
+            if (reglage < 0 || ::write(reglage, valeur.data(), valeur.size()) != static_cast<ssize_t>(valeur.size()))
+                ::_exit(2);
+            const int prise = Prise(chemin_);
+            if (prise < 0) ::_exit(3);
+            cmsghdr* entete = CMSG_FIRSTHDR(&message);
+            entete->cmsg_level = SOL_SOCKET;
+            entete->cmsg_type = SCM_RIGHTS;
+            entete->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(entete), &prise, sizeof(int));
+            ::_exit(::sendmsg(paire[1], &message, 0) == 1 ? 0 : 4);
+        }
+        ::close(paire[1]);
+        int prise = -1;
+        int etat = 0;
+        if (enfant > 0 && ::waitpid(enfant, &etat, 0) == enfant && WIFEXITED(etat) && WEXITSTATUS(etat) == 0 &&
+            ::recvmsg(paire[0], &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC) == 1)
+            if (const cmsghdr* entete = CMSG_FIRSTHDR(&message); entete && entete->cmsg_type == SCM_RIGHTS)
+                std::memcpy(&prise, CMSG_DATA(entete), sizeof(int));
+        ::close(paire[0]);
+        if (prise < 0)
+            impossible_ = "no network namespace of the test's own with deep datagram queues (child's exit status " +
+                          std::to_string(WIFEXITED(etat) ? WEXITSTATUS(etat) : -1) + ")";
+        return prise;
+    }
+
+    bool EntrerDansUnEspace() const {
+        return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount(dossier_.c_str(), "/dev", nullptr, MS_BIND, nullptr) == 0;
+    }
+    // Tried in a child, as the program will be given the log.
+    bool MontagePossible() const {
+        const pid_t enfant = ::fork();
+        if (enfant == 0) ::_exit(EntrerDansUnEspace() && ::access("/dev/log", F_OK) == 0 ? 0 : 1);
+        int etat = 0;
+        return enfant > 0 && ::waitpid(enfant, &etat, 0) == enfant && WIFEXITED(etat) && WEXITSTATUS(etat) == 0;
+    }
+
     void Lire() {
         char tampon[65536];
         while (!arret_) {
@@ -121,6 +234,8 @@ private:
     }
 
     std::string dossier_;
+    std::string chemin_;
+    std::string impossible_;
     int prise_ = -1;
     std::vector<std::string> recus_;
     std::atomic<bool> arret_ = false;
@@ -161,13 +276,17 @@ TEST_F(JournalDuProgramme, UnattendedTheJournalLinesGoBesideTheMessagesOnTheErro
         return std::any_of(evenements.begin(), evenements.end(),
                            [&](const std::string& e) { return e.find(morceau) != std::string::npos; });
     };
-    const std::string& programme = programme_;
+    // The program's folder and its package named as the program names them:
+    // its native path through the platform's own conversion to a text.
+    const posix::SystemePosix systeme(MAJ_E2E_PARTAGE, programme_);
+    const std::string programme = systeme.DossierProgramme().valeur_ou("?");
+    const std::string paquet = systeme.Joindre(programme, "INSTALLMAJ");
     EXPECT_EQ(evenements.front(), "Début de la mise à jour 733 : programme « " + programme + " », paquet « " +
-                                      programme + "/INSTALLMAJ », partage « \\\\127.0.0.1\\MERVANT »");
+                                      paquet + " », partage « \\\\127.0.0.1\\MERVANT »");
     for (const std::string& attendu : {
              std::string("Liste des bases « \\\\127.0.0.1\\MERVANT\\BASES.TXT » lue : 3 entrée(s)"),
              "Base 2 « BASE2 » : dossier « " + DossierBase("BASE2") + " » donné par le serveur (première demande)",
-             "Base 2 « BASE2 » : fichier « " + programme + "/INSTALLMAJ/MANIFESTE.TXT » non copié : erreur 53 "
+             "Base 2 « BASE2 » : fichier « " + systeme.Joindre(paquet, "MANIFESTE.TXT") + " » non copié : erreur 53 "
              "(ERR_FICHIER_INTROUVABLE), système : code 2 « No such file or directory »",
              std::string("Base 2 « BASE2 » : demande de mise à jour en échec : erreur 0x80040106, composant : "
                          "« DBA_E_PAQUET_INCOMPLET : un fichier du paquet manque dans la base ou y diffère »"),
@@ -193,9 +312,7 @@ TEST_F(JournalDuProgramme, ANameCannotForgeALineOfTheErrorStream) {
 
 TEST_F(JournalDuProgramme, TheSystemLogGetsEveryEventOfTheErrorStreamsJournal) {
     JournalSystemeCapte journalSysteme;
-    if (!journalSysteme.Possible()) {
-        GTEST_SKIP() << "no right to give the program a /dev/log of the test's own";
-    }
+    if (!journalSysteme.Impossible().empty()) GTEST_SKIP() << journalSysteme.Impossible();
     Supprimer(Sous(DossierBase("BASE2"), "INSTALLMAJ"));
 
     const IssueProgramme issue = LancerSansOperateur(journalSysteme.Envelopper(Programme()));
@@ -219,13 +336,14 @@ TEST_F(JournalDuProgramme, TheSystemLogGetsEveryEventOfTheErrorStreamsJournal) {
     EXPECT_EQ(recus.back().priorite, 8 + 3);
 }
 
-// A log that does not read loses lines; the run goes on all the same.
+// A log that does not read loses lines; the run goes on all the same. Its
+// queue is full before the run starts, so that every line is lost.
 TEST_F(JournalDuProgramme, ASystemLogThatDoesNotReadNeverHoldsTheRun) {
     JournalSystemeCapte journalSysteme(false);
-    if (!journalSysteme.Possible()) {
-        GTEST_SKIP() << "no right to give the program a /dev/log of the test's own";
-    }
+    if (!journalSysteme.Impossible().empty()) GTEST_SKIP() << journalSysteme.Impossible();
     Supprimer(Sous(DossierBase("BASE2"), "INSTALLMAJ"));
+    const int remplissage = journalSysteme.Remplir();
+    ASSERT_GT(remplissage, 0) << "the log's queue could not be filled: " << std::strerror(errno);
 
     const IssueProgramme issue = LancerSansOperateur(journalSysteme.Envelopper(Programme()));
     EXPECT_EQ(issue.statut, 1) << issue.erreurs;
@@ -233,16 +351,17 @@ TEST_F(JournalDuProgramme, ASystemLogThatDoesNotReadNeverHoldsTheRun) {
     const auto evenements = EvenementsDuFlux(issue.journal);
     ASSERT_FALSE(evenements.empty());
     EXPECT_EQ(evenements.back().rfind("Fin du traitement : des bases non mises à jour", 0), 0u);
-    EXPECT_LT(journalSysteme.Recus().size(), evenements.size());
+    // None of the run's lines reached the log.
+    const auto recus = journalSysteme.Recus();
+    EXPECT_EQ(recus.size(), static_cast<std::size_t>(remplissage));
+    for (const std::string& d : recus) EXPECT_EQ(d, JournalSystemeCapte::Remplissage);
 }
 
 // At a terminal the journal goes to the system log only; the password typed
 // there reaches neither the log nor the terminal.
 TEST_F(JournalDuProgramme, AtATerminalThePasswordTypedReachesNoOutput) {
     JournalSystemeCapte journalSysteme;
-    if (!journalSysteme.Possible()) {
-        GTEST_SKIP() << "no right to give the program a /dev/log of the test's own";
-    }
+    if (!journalSysteme.Impossible().empty()) GTEST_SKIP() << journalSysteme.Impossible();
     const std::string motDePasse = "Sésame-7f3q";
     Changer([&](composant_dba::Contenu& c) {
         auto autre = composant_dba::CalculerEmpreinte("pas vide", composant_dba::ITERATIONS_MIN);

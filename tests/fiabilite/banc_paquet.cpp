@@ -4,7 +4,11 @@
 
 namespace maj::test {
 
-BancPaquet::BancPaquet() {
+BancPaquet::BancPaquet() { Preparer(); }
+
+BancPaquet::BancPaquet(const std::filesystem::path& parent) : BancTraitement(parent) { Preparer(); }
+
+void BancPaquet::Preparer() {
     dossier.Ecrire("programme/INSTALLMAJ/MANIFESTE.TXT", "numero=733\r\n");
     dossier.Ecrire("programme/INSTALLMAJ/MAJ.SQL", NouvelleMaj);
     for (const auto& base : Noms()) dossier.Ecrire(Relatif(base, "MAJ.SQL"), AncienneMaj);

@@ -5,6 +5,7 @@
 // the component does, writes the completion marker only when every file of
 // the package lies byte for byte in the base's INSTALLMAJ folder.
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ namespace maj::test {
 class BancPaquet : public BancTraitement {
 protected:
     BancPaquet();
+    // The same in a folder made in `parent`.
+    explicit BancPaquet(const std::filesystem::path& parent);
 
     static const std::vector<std::string>& Noms();
     static constexpr const char* ListeBases = "A\r\nB\r\nC\r\n";
@@ -30,6 +33,9 @@ protected:
     static std::string Synthese(const std::vector<std::string>& traitees, const std::set<std::string>& nonMaj);
 
     std::set<std::string> marquees_;
+
+private:
+    void Preparer();
 };
 
 }  // namespace maj::test

@@ -1,8 +1,11 @@
 // The password typed at the login dialog, watched everywhere it could leak:
 // what the terminal showed, the arguments and environment of the program and
 // of every process of its session while the run works, and every file of the
-// share, the store, the bases, the program's folder and the temporary folder.
+// share, the store, the bases, the program's folder and its temporary folder.
+// The password is drawn for each run, so that no file found holds it but by
+// this run's doing (a compiler's temporary copy of this source, say).
 
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <set>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <thread>
 
 #include "e2e/terrain.h"
@@ -24,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Secret = "Secr3t-Mot-De-Passe-4729";
+const std::string Secret = SecretFabrique(24, std::random_device{}());
 
 std::string LireTout(const fs::path& chemin) {
     std::ifstream flux(chemin, std::ios::binary);
@@ -99,8 +103,19 @@ TEST_F(MotDePasse, ThePasswordTypedNeverAppearsInOutputArgumentsEnvironmentOrFil
         for (const auto& base : NomsBases()) c.AjouterDroit({"OPERATEUR", base});
     });
     const auto debut = fs::file_time_type::clock::now() - std::chrono::seconds(2);
+    // A temporary folder of the run's own, searched whole: the machine's
+    // holds other people's files.
+    std::string temporaire = (fs::temp_directory_path() / "majserveur-tmp-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(temporaire.data()), nullptr);
+    struct Effacer {
+        std::string dossier;
+        ~Effacer() { fs::remove_all(dossier); }
+    } effacer{temporaire};
 
-    Pty operateur(Programme(), {}, [] { ::unsetenv("QT_QPA_PLATFORM"); });
+    Pty operateur(Programme(), {}, [&] {
+        ::unsetenv("QT_QPA_PLATFORM");
+        ::setenv("TMPDIR", temporaire.c_str(), 1);
+    });
     Espion espion(operateur.Processus());
     ASSERT_TRUE(operateur.Attendre("Utilisateur : "));
     operateur.Taper(std::string(64, '\x7f') + "OPERATEUR\r");
@@ -116,7 +131,7 @@ TEST_F(MotDePasse, ThePasswordTypedNeverAppearsInOutputArgumentsEnvironmentOrFil
     EXPECT_NE(operateur.Sortie().find("Mot de Passe : " + std::string(Secret.size(), '*')), std::string::npos);
     EXPECT_GE(espion.vus.size(), 1u);
     EXPECT_EQ(espion.fuites, std::vector<std::string>{});
-    for (const fs::path& racine : {fs::path(MAJ_E2E_TERRAIN), fs::temp_directory_path()})
+    for (const fs::path& racine : {fs::path(MAJ_E2E_TERRAIN), fs::path(temporaire)})
         EXPECT_EQ(FichiersAvecSecret(racine, debut), std::vector<std::string>{}) << racine;
     std::printf("processes of the run's session seen: %zu\n", espion.vus.size());
 }

@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int ImpossibleIci = 125;
+constexpr int DossierInaccessible = 124;
 
 std::optional<std::string> LireFichier(const fs::path& chemin) {
     std::ifstream flux(chemin, std::ios::binary);
@@ -89,9 +92,11 @@ bool DevenirNonPrivilegie() {
            ::setuid(compte->pw_uid) == 0 && ::geteuid() != 0;
 }
 
+// The tests' folder lies in /tmp, open to everyone, whatever the temporary
+// folder of the user running the tests: "nobody" must reach it.
 class SystemeReel : public BancPaquet {
 protected:
-    SystemeReel() {
+    SystemeReel() : BancPaquet("/tmp") {
         Bases(ListeBases);
         EcrireVersion("V1\r\nV2");
         // Everything open to everyone; each case then takes one right away.
@@ -107,8 +112,14 @@ protected:
     void Droits(const std::string& relatif, fs::perms droits) { fs::permissions(dossier.Chemin() / relatif, droits); }
 
     // The run in a child; the summary or early message comes back as text.
+    // A child that cannot reach the tests' folder once it is who it became
+    // ends with `DossierInaccessible` and says why.
     std::optional<IssueEnfant> LancerDansUnEnfant(const std::function<bool()>& preparer) {
         return DansUnEnfant(preparer, [this] {
+            if (::access(dossier.Natif().c_str(), R_OK | X_OK) != 0)
+                return std::make_pair(DossierInaccessible, "user " + std::to_string(::geteuid()) +
+                                                               " cannot read the tests' folder " + dossier.Natif() +
+                                                               ": " + std::strerror(errno));
             const auto fin = Lancer();
             const auto messagesVus = journal.Filtrer({"information", "critique"});
             return std::make_pair(static_cast<int>(fin), messagesVus.size() == 1 ? messagesVus[0] : std::string("?"));
@@ -155,6 +166,7 @@ TEST_P(DroitsRefuses, AsAnUnprivilegedUserTheRunEndsAsPrescribedAndKeepsEveryFil
     const auto issue = LancerDansUnEnfant(DevenirNonPrivilegie);
     if (!issue) GTEST_SKIP() << "cannot run as an unprivileged user here (no account \"nobody\" or no right to become it)";
     for (const auto& [relatif, droits] : cas.droits) Droits(relatif, perms::all);
+    ASSERT_NE(issue->statut, DossierInaccessible) << issue->texte;
 
     EXPECT_EQ(issue->statut, static_cast<int>(cas.fin));
     if (cas.fin == FinDuTraitement::Interrompu) {

@@ -1,7 +1,9 @@
 // The real program: which front end it picks from what it finds, and how an
-// unattended run ends. It is built with the share of the build, so these
-// tests assert only what holds whatever that share and the registered
-// component hold: the run ends early, with one of its own messages.
+// unattended run ends. It is built for these tests with a share and a store
+// that do not exist (MAJSERVEUR_ABSENTS), so that every run, on any machine
+// and alongside the others, ends the same way: the server cannot tell the
+// first base's folder, nobody types it, and the run ends early, touching
+// nothing.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/pty.h"
@@ -22,12 +25,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The messages of the run's early endings.
-bool FinPrematuree(const std::string& sortie) {
-    return sortie.find(messages::CONNEXION_ANNULEE) != std::string::npos ||
-           sortie.find(messages::CHEMIN_ABSENT) != std::string::npos ||
-           sortie.find("Problème dans l'ouverture de la Base de données : ") != std::string::npos;
-}
+// The run's early ending without a share: its message, as the operator reads it.
+const std::string FinSansDossier = "Message TARMELDON [erreur]\n" + std::string(messages::CHEMIN_ABSENT) + "\n";
+
+// The places the program was built with; nothing makes them.
+bool LieuxAbsents() { return !std::filesystem::exists(MAJSERVEUR_ABSENTS); }
 
 struct Issue {
     int statut = -1;  // wait status; -1: still running after the limit
@@ -91,12 +93,13 @@ class SansOperateur : public ::testing::TestWithParam<CasSansOperateur> {};
 // its message on standard error and exit status 2, and never waits. A
 // display that cannot be opened counts as none.
 TEST_P(SansOperateur, EndsEarlyWithItsMessageOnStandardError) {
+    ASSERT_TRUE(LieuxAbsents()) << MAJSERVEUR_ABSENTS << " must not exist";
     const Issue issue = SansTerminal(GetParam().display, GetParam().wayland);
     ASSERT_NE(issue.statut, -1) << "still running: " << issue.erreurs;
     ASSERT_TRUE(WIFEXITED(issue.statut)) << issue.erreurs;
     EXPECT_EQ(WEXITSTATUS(issue.statut), 2);
-    EXPECT_NE(issue.erreurs.find("Message TARMELDON [erreur]\n"), std::string::npos) << issue.erreurs;
-    EXPECT_TRUE(FinPrematuree(issue.erreurs)) << issue.erreurs;
+    EXPECT_NE(issue.erreurs.find(FinSansDossier), std::string::npos) << issue.erreurs;
+    EXPECT_TRUE(LieuxAbsents());
 }
 
 INSTANTIATE_TEST_SUITE_P(Affichages, SansOperateur,
@@ -117,6 +120,7 @@ struct CasTerminal {
 class ChoixTerminal : public ::testing::TestWithParam<CasTerminal> {};
 
 TEST_P(ChoixTerminal, TalksOnTheTerminal) {
+    ASSERT_TRUE(LieuxAbsents()) << MAJSERVEUR_ABSENTS << " must not exist";
     int tube[2];
     ASSERT_EQ(::pipe(tube), 0);
     const bool redirige = GetParam().redirige;
@@ -145,9 +149,9 @@ TEST_P(ChoixTerminal, TalksOnTheTerminal) {
     ASSERT_TRUE(WIFEXITED(statut)) << pty.Sortie();
     EXPECT_GE(messagesVus, 1);
     EXPECT_NE(pty.Sortie().find("Message TARMELDON ["), std::string::npos) << pty.Sortie();
-    if (FinPrematuree(pty.Sortie())) {
-        EXPECT_EQ(WEXITSTATUS(statut), 2);
-    }
+    EXPECT_NE(pty.Sortie().find(messages::CHEMIN_ABSENT), std::string::npos) << pty.Sortie();
+    EXPECT_EQ(WEXITSTATUS(statut), 2);
+    EXPECT_TRUE(LieuxAbsents());
 
     // Nothing went to the redirected standard error.
     ::fcntl(tube[0], F_SETFL, O_NONBLOCK);

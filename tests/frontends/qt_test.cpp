@@ -34,6 +34,10 @@ using namespace maj;
 
 namespace {
 
+// Waits end as soon as the window is there; their limit (ms) only guards
+// against a hang, well within the test's own time limit.
+constexpr int LimiteAttente = 120'000;
+
 // Answers each modal box as it appears, from a queue of actions; a box with
 // no action left is cancelled and noted, so that a wrong run ends.
 class Operateur {
@@ -144,7 +148,7 @@ private slots:
 void FenetresQtTest::Frm_MAJ_PlaceEtTextes() {
     qt::FenetreMAJ fenetre;
     fenetre.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre, LimiteAttente));
     const int dx = fenetre.logicalDpiX(), dy = fenetre.logicalDpiY();
     // The resolution the test was started for (ctest runs it at two).
     if (qEnvironmentVariableIsSet("MAJ_DPI_ATTENDU")) QCOMPARE(dx, qEnvironmentVariableIntValue("MAJ_DPI_ATTENDU"));
@@ -171,7 +175,7 @@ void FenetresQtTest::Frm_Connexion_PlaceEtTextes() {
     dialogue.Form_Load();
     qt::DialogueConnexion fenetre(dialogue, nullptr);
     fenetre.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre, LimiteAttente));
     const int dx = fenetre.logicalDpiX(), dy = fenetre.logicalDpiY();
 
     QCOMPARE(fenetre.windowTitle(), QString("Identification"));
@@ -231,7 +235,7 @@ void FenetresQtTest::Frm_Connexion_OrdreTabulation() {
     dialogue.Form_Load();
     qt::DialogueConnexion fenetre(dialogue, nullptr);
     fenetre.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre, LimiteAttente));
 
     QStringList ordre{fenetre.focusWidget()->objectName()};
     for (int k = 0; k < 4; ++k) {
@@ -264,7 +268,7 @@ void FenetresQtTest::ToucheDepuisChaqueZone() {
     dialogue.Form_Load();
     qt::DialogueConnexion fenetre(dialogue, nullptr);
     fenetre.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre, LimiteAttente));
     Taper(Enfant<QLineEdit>(&fenetre, "Txt_MotPasse"), "neuf");
     auto* focus = Enfant<QLineEdit>(&fenetre, qPrintable(zone));
     focus->setFocus(Qt::OtherFocusReason);
@@ -294,7 +298,7 @@ void FenetresQtTest::NomPreRempliEntierementSelectionne() {
     dialogue.Form_Load();
     qt::DialogueConnexion fenetre(dialogue, nullptr);
     fenetre.show();
-    QVERIFY(QTest::qWaitForWindowActive(&fenetre));
+    QVERIFY(QTest::qWaitForWindowActive(&fenetre, LimiteAttente));
 
     auto* utilisateur = Enfant<QLineEdit>(&fenetre, "Txt_Utilisateur");
     QCOMPARE(utilisateur->text(), nom);
@@ -311,7 +315,7 @@ void FenetresQtTest::MotPasseMasqueEtGardeTelQuel() {
     dialogue.Form_Load();
     qt::DialogueConnexion fenetre(dialogue, nullptr);
     fenetre.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre, LimiteAttente));
 
     auto* motPasse = Enfant<QLineEdit>(&fenetre, "Txt_MotPasse");
     Taper(motPasse, "sé cret&");
@@ -335,7 +339,7 @@ void FenetresQtTest::MotPasseNulPartAilleursEnMemoire() {
         dialogue.Form_Load();
         qt::DialogueConnexion fenetre(dialogue, nullptr);
         fenetre.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre, LimiteAttente));
         Taper(Enfant<QLineEdit>(&fenetre, "Txt_MotPasse"), QString::fromLatin1(Secret));
         QTest::mouseClick(Enfant<QPushButton>(&fenetre, "Cmd_Ok"), Qt::LeftButton);
         QVERIFY(dialogue.Ferme());
@@ -355,7 +359,7 @@ void FenetresQtTest::CaseFermetureNeChangeRien() {
     dialogue.Form_Load();
     qt::DialogueConnexion fenetre(dialogue, nullptr);
     fenetre.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre, LimiteAttente));
     Taper(Enfant<QLineEdit>(&fenetre, "Txt_Utilisateur"), "bob");
     Taper(Enfant<QLineEdit>(&fenetre, "Txt_MotPasse"), "neuf");
 

@@ -120,12 +120,14 @@ bool AttendreTexte(HWND controle, const std::wstring& texte, std::chrono::millis
 }
 
 std::wstring Texte(HWND fenetre) {
+    // A window busy for a while still answers; one that hangs gives "".
+    constexpr auto Limite = static_cast<UINT>(LimiteAttente.count());
     DWORD_PTR longueur = 0;
-    if (!::SendMessageTimeoutW(fenetre, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &longueur)) return L"";
+    if (!::SendMessageTimeoutW(fenetre, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, Limite, &longueur)) return L"";
     std::wstring texte(longueur + 1, L'\0');
     DWORD_PTR copies = 0;
     if (!::SendMessageTimeoutW(fenetre, WM_GETTEXT, texte.size(), reinterpret_cast<LPARAM>(texte.data()),
-                               SMTO_ABORTIFHUNG, 2000, &copies))
+                               SMTO_ABORTIFHUNG, Limite, &copies))
         return L"";
     texte.resize(copies);
     return texte;
@@ -158,7 +160,7 @@ void PendantQue(const std::function<void()>& modal, const std::function<void()>&
         operateur();
         // What the operator's gestures close is given time to close; what
         // stays open (a failed test) is closed, so that `modal` returns.
-        const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto fin = std::chrono::steady_clock::now() + LimiteAttente;
         while (!DialoguesOuverts(fil).empty() && std::chrono::steady_clock::now() < fin)
             std::this_thread::sleep_for(Pas);
         for (int essai = 0; essai < 250; ++essai) {

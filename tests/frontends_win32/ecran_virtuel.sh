@@ -17,19 +17,20 @@ if ! command -v Xvfb >/dev/null 2>&1; then
   MAJ_ECRAN_ABSENT="Xvfb is not installed (Debian package xvfb): no display for the windows" exec "$@"
 fi
 
-numero=$(mktemp)
+# Xvfb writes its display number once it listens: read from a pipe, which
+# gives it as soon as it is written, and its end should Xvfb die first.
+tube=$(mktemp -d)
+mkfifo "$tube/numero"
 # Its own streams go nowhere, so that it holds none of the caller's pipes.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numero" </dev/null >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tube/numero" </dev/null >/dev/null 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do
-  [[ -s "$numero" ]] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.05
-done
-affichage=$(tr -dc 0-9 <"$numero")
-rm -f "$numero"
+affichage=
+read -r affichage <"$tube/numero"
+rm -rf "$tube"
+affichage=$(tr -dc 0-9 <<<"$affichage")
 if [[ -z "$affichage" ]]; then
   kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
   echo "ecran_virtuel.sh: Xvfb did not start" >&2
   exit 1
 fi

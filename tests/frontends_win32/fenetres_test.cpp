@@ -297,7 +297,7 @@ TEST_P(GestesConnexion, OkConfirmsCancelCancelsAndTheCloseBoxChangesNothing) {
         if (geste.acces) ecran::ToucheAcces(cible, geste.acces);
         if (geste.bouton) ::PostMessageW(::GetDlgItem(boite, geste.bouton), BM_CLICK, 0, 0);
         if (geste.fermeture) ::PostMessageW(boite, WM_SYSCOMMAND, SC_CLOSE, 0);
-        EXPECT_TRUE(ecran::AttendreDisparition(boite, 5s));
+        EXPECT_TRUE(ecran::AttendreDisparition(boite));
     });
     EXPECT_EQ(variable_.G_Utilisateur, geste.valide ? "Jérôme" : "Hélène");
     EXPECT_EQ(variable_.G_MotPasse, geste.valide ? "mot de passe é" : "avant");
@@ -334,7 +334,7 @@ TEST_F(FenetresNatives, ThePasswordConfirmedIsNowhereElseInMemory) {
         ecran::Taper(motPasse, L"W32-Secr3t-Mot-De-Passe-6271");
         ASSERT_TRUE(ecran::AttendreTexte(motPasse, L"W32-Secr3t-Mot-De-Passe-6271"));
         ::PostMessageW(::GetDlgItem(boite, win32::ID_CMD_OK), BM_CLICK, 0, 0);
-        EXPECT_TRUE(ecran::AttendreDisparition(boite, 5s));
+        EXPECT_TRUE(ecran::AttendreDisparition(boite));
     });
     EXPECT_EQ(test::OccurrencesIci(Secret).size(), 1u);
     EXPECT_TRUE(test::MemeSecret(variable_.G_MotPasse, Secret));
@@ -447,7 +447,7 @@ TEST_P(SaisieDossier, OkGivesWhatWasTypedAndCancelEscapeAndTheCloseBoxGiveNothin
                           if (reponse.touche) ecran::Touche(saisie, reponse.touche);
                           if (reponse.bouton) ::PostMessageW(::GetDlgItem(boite, reponse.bouton), BM_CLICK, 0, 0);
                           if (reponse.fermeture) ::PostMessageW(boite, WM_SYSCOMMAND, SC_CLOSE, 0);
-                          EXPECT_TRUE(ecran::AttendreDisparition(boite, 5s));
+                          EXPECT_TRUE(ecran::AttendreDisparition(boite));
                       });
     // Kept as typed: upper-casing is the platform's (Systeme::NormaliserDossier).
     EXPECT_EQ(obtenue, reponse.attendue);

@@ -122,7 +122,7 @@ TEST_F(ProgrammeAvecFenetres, AnOperatorLogsInAfterAWrongPasswordTypesAMissingFo
     ecran::Touche(champ, VK_RETURN);
 
     // The summary, byte for byte.
-    const HWND message = ecran::AttendreFenetre(Dialogue, L"Message TARMELDON", pid, 60s);
+    const HWND message = ecran::AttendreFenetre(Dialogue, L"Message TARMELDON", pid);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(ecran::TexteUtf8(::GetDlgItem(message, 0xFFFF)),
               "La mise à jour du serveur contient des erreurs.\r\n"

@@ -2,31 +2,47 @@
 // datagram in the form syslog(3) sends, and a log that does not read, or is
 // not there, never holding the run.
 
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <regex>
 
 #include <gtest/gtest.h>
 
 #include "platform/posix/journal_syslog.h"
-#include "support/partage_temporaire.h"
 
 namespace maj::test {
 namespace {
 
+// The log socket lies in a short folder of its own under /tmp: a socket's
+// path must fit its address, and a long TMPDIR would make it too long.
 class JournalSysteme : public ::testing::Test {
 protected:
-    JournalSysteme() : chemin(dossier.Natif("log")) { Ouvrir(); }
-    ~JournalSysteme() override { Fermer(); }
+    JournalSysteme() {
+        char modele[] = "/tmp/majserveur-log-XXXXXX";
+        if (::mkdtemp(modele) != nullptr) dossier = modele;
+        chemin = dossier + "/log";
+    }
+    void SetUp() override {
+        ASSERT_FALSE(dossier.empty()) << "no folder under /tmp: " << std::strerror(errno);
+        Ouvrir();
+    }
+    ~JournalSysteme() override {
+        Fermer();
+        if (!dossier.empty()) ::rmdir(dossier.c_str());
+    }
 
     void Ouvrir() {
-        prise = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         sockaddr_un adresse{};
+        ASSERT_LT(chemin.size(), sizeof adresse.sun_path) << chemin;
+        prise = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         adresse.sun_family = AF_UNIX;
-        chemin.copy(adresse.sun_path, sizeof adresse.sun_path - 1);
-        ASSERT_EQ(::bind(prise, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+        chemin.copy(adresse.sun_path, chemin.size());
+        ASSERT_EQ(::bind(prise, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0) << std::strerror(errno);
     }
     void Fermer() {
         if (prise >= 0) ::close(prise);
@@ -41,7 +57,7 @@ protected:
         return recus;
     }
 
-    DossierTemporaire dossier;
+    std::string dossier;
     std::string chemin;
     int prise = -1;
 };
@@ -69,14 +85,20 @@ TEST_F(JournalSysteme, EachEventIsOneDatagramWithItsPriorityTimeAndIdentity) {
 }
 
 // The queue of a log that does not read fills: the lines beyond it are lost,
-// and only the first loss waits, a moment.
+// and only the first loss waits, a moment. However deep the system makes the
+// queue, lines are written until one is lost.
 TEST_F(JournalSysteme, ALogThatDoesNotReadLosesLinesWithoutHoldingTheRun) {
     posix::JournalSyslog journal(chemin, std::chrono::milliseconds(10));
-    constexpr int Lignes = 500;
-    for (int k = 0; k < Lignes; ++k) journal.Noter(Gravite::Information, "ligne " + std::to_string(k));
+    constexpr int Borne = 1'000'000;
+    int envoyees = 0;
+    while (journal.Perdues() == 0 && envoyees < Borne)
+        journal.Noter(Gravite::Information, "ligne " + std::to_string(envoyees++));
+    ASSERT_GT(journal.Perdues(), 0) << envoyees << " lines taken by a log that does not read";
+    // Lost from the first loss on, without waiting.
+    for (int k = 0; k < 100; ++k) journal.Noter(Gravite::Information, "ligne " + std::to_string(envoyees++));
     const auto recus = Recus();
-    EXPECT_GT(journal.Perdues(), 0);
-    EXPECT_EQ(static_cast<int>(recus.size()) + journal.Perdues(), Lignes);
+    EXPECT_EQ(static_cast<int>(recus.size()) + journal.Perdues(), envoyees);
+    EXPECT_EQ(journal.Perdues(), 101);
     // What the log took is the beginning, in order.
     for (std::size_t k = 0; k < recus.size(); ++k) EXPECT_TRUE(recus[k].ends_with(": ligne " + std::to_string(k)));
 }

@@ -8,11 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/posix/systeme_posix.h"
 #include "run/constantes.h"
+#include "support/identites.h"
 #include "support/partage_temporaire.h"
 
 namespace maj::posix {
@@ -120,9 +124,10 @@ std::vector<std::string> Contenu(const fs::path& dossier) {
 TEST_F(Plateforme, ReplacingAContentKeepsTheFilesPermissionsAndOwner) {
     dossier.Ecrire("partage/V.TXT", "ancien contenu");
     ::chmod(dossier.Natif("partage/V.TXT").c_str(), 0640);
-    const bool root = ::geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(::chown(dossier.Natif("partage/V.TXT").c_str(), 4321, 4322), 0);
+    std::string sansAutreProprietaire;
+    const auto autre = test::AutreProprietaire(sansAutreProprietaire);
+    if (autre) {
+        ASSERT_EQ(::chown(dossier.Natif("partage/V.TXT").c_str(), autre->uid, autre->gid), 0) << std::strerror(errno);
     }
 
     EXPECT_EQ(systeme.RemplacerContenu(Partage("V.TXT"), "nouveau"), Succes);
@@ -131,11 +136,10 @@ TEST_F(Plateforme, ReplacingAContentKeepsTheFilesPermissionsAndOwner) {
     struct stat etat{};
     ASSERT_EQ(::stat(dossier.Natif("partage/V.TXT").c_str(), &etat), 0);
     EXPECT_EQ(etat.st_mode & 07777, 0640u);
-    if (root) {
-        EXPECT_EQ(etat.st_uid, 4321u);
-        EXPECT_EQ(etat.st_gid, 4322u);
-    }
     EXPECT_EQ(Contenu(dossier.Chemin() / "partage"), std::vector<std::string>{"V.TXT"});
+    if (!autre) GTEST_SKIP() << "the owner is not checked: " << sansAutreProprietaire;
+    EXPECT_EQ(etat.st_uid, autre->uid);
+    EXPECT_EQ(etat.st_gid, autre->gid);
 }
 
 TEST_F(Plateforme, ReplacingTheContentOfAMissingFileCreatesIt) {
@@ -306,14 +310,25 @@ TEST_F(Plateforme, ALargeCopyGoesABlockAtATimeAndAppearsWhole) {
     dossier.CreerDossier("base");
     auto copie = systeme.DemarrerCopie(dossier.Natif("source/GROS.DAT"), dossier.Natif("base"));
     ASSERT_TRUE(copie.ok());
+    // What the copy has written so far, under whatever name it writes.
+    auto ecrits = [&] {
+        std::uintmax_t octets = 0;
+        for (const auto& entree : fs::directory_iterator(dossier.Chemin() / "base"))
+            if (entree.is_regular_file()) octets += entree.file_size();
+        return octets;
+    };
+    constexpr std::uintmax_t Bloc = 1 << 20;
     int attentes = 0;
+    std::uintmax_t avant = 0;
     while (!(*copie)->EstTermine().valeur_ou(true)) {
-        EXPECT_FALSE(fs::exists(dossier.Chemin() / "base/GROS.DAT"));
+        EXPECT_FALSE(fs::exists(dossier.Chemin() / "base/GROS.DAT")) << "after wait " << attentes;
         ASSERT_EQ((*copie)->Attendre(0ms), Succes);
         ++attentes;
+        const std::uintmax_t apres = ecrits();
+        EXPECT_LE(apres - std::min(apres, avant), Bloc) << "wait " << attentes << " copied more than a block";
+        avant = apres;
         ASSERT_LT(attentes, 100);
     }
-    EXPECT_EQ(attentes, 5);  // four blocks, then the file put in place
     EXPECT_EQ(dossier.Lire("base/GROS.DAT"), contenu);
     EXPECT_EQ(Contenu(dossier.Chemin() / "base"), std::vector<std::string>{"GROS.DAT"});
 

@@ -14,6 +14,14 @@ BancTraitement::BancTraitement() : systeme(dossier, dossier.Natif("programme")) 
     dossier.CreerDossier("programme/INSTALLMAJ");
 }
 
+#ifndef _WIN32
+BancTraitement::BancTraitement(const std::filesystem::path& parent)
+    : dossier(parent), systeme(dossier, dossier.Natif("programme")) {
+    dossier.CreerDossier("partage");
+    dossier.CreerDossier("programme/INSTALLMAJ");
+}
+#endif
+
 void BancTraitement::Bases(const std::string& octets) const { dossier.Ecrire("partage/BASES.TXT", octets); }
 
 FinDuTraitement BancTraitement::Lancer(Systeme& systemeDuTraitement) {

@@ -38,6 +38,10 @@ public:
 class BancTraitement : public ::testing::Test {
 protected:
     BancTraitement();
+#ifndef _WIN32
+    // The share, the program and the bases in a folder made in `parent`.
+    explicit BancTraitement(const std::filesystem::path& parent);
+#endif
 
     // The content of the base list file on the share.
     void Bases(const std::string& octets) const;

@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "composant_dba/magasin.h"
 #include "standin/disposition.h"
+#include "support/identites.h"
 #include "support/partage_temporaire.h"
 
 namespace maj::test {
@@ -24,10 +28,11 @@ TEST(DroitsMagasin, AChangeKeepsThePermissionsAndOwnerOfTheStore) {
     EXPECT_EQ(etat.st_mode & 0077, 0u);  // a new store: its owner's only
 
     // Another owner, where this process may give the file away.
-    const bool autreProprietaire = ::geteuid() == 0;
+    std::string sansAutreProprietaire;
+    const auto autre = AutreProprietaire(sansAutreProprietaire);
     ASSERT_EQ(::chmod(chemin.c_str(), 0640), 0);
-    if (autreProprietaire) {
-        ASSERT_EQ(::chown(chemin.c_str(), 4242, 4243), 0);
+    if (autre) {
+        ASSERT_EQ(::chown(chemin.c_str(), autre->uid, autre->gid), 0) << std::strerror(errno);
     }
 
     ASSERT_FALSE(magasin.Modifier([](Contenu& c) {
@@ -36,11 +41,10 @@ TEST(DroitsMagasin, AChangeKeepsThePermissionsAndOwnerOfTheStore) {
                         }).echec());
     ASSERT_EQ(::stat(chemin.c_str(), &etat), 0);
     EXPECT_EQ(etat.st_mode & 07777, 0640u);
-    if (autreProprietaire) {
-        EXPECT_EQ(etat.st_uid, 4242u);
-        EXPECT_EQ(etat.st_gid, 4243u);
-    }
     EXPECT_EQ(magasin.Lire()->bases.size(), 2u);
+    if (!autre) GTEST_SKIP() << "the owner is not checked: " << sansAutreProprietaire;
+    EXPECT_EQ(etat.st_uid, autre->uid);
+    EXPECT_EQ(etat.st_gid, autre->gid);
 }
 
 }  // namespace

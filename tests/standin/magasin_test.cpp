@@ -243,18 +243,19 @@ TEST(Magasin, CreatingKeepsAnExistingStoreAndRefusesACorruptedOne) {
     EXPECT_EQ(*dossier.Lire("magasin/MAGASIN.TXT"), "n'importe quoi");
 }
 
-// Holds the store's lock from another thread until released (or at most
-// `duree`), so that a writer that ignored the bound would end up getting it.
+// Holds the store's lock from another thread until released, however long
+// the writers under test take: a writer that ignored its bound would wait
+// for ever, and the test's time limit would tell.
 class DetenteurVerrou {
 public:
-    DetenteurVerrou(const std::string& chemin, std::chrono::seconds duree) {
+    explicit DetenteurVerrou(const std::string& chemin) {
         std::promise<bool> tenu;
         auto pret = tenu.get_future();
-        fil_ = std::thread([this, chemin, duree, tenu = std::move(tenu)]() mutable {
+        fil_ = std::thread([this, chemin, tenu = std::move(tenu)]() mutable {
             natif::Verrou verrou(chemin, std::chrono::milliseconds(0));
             tenu.set_value(verrou.etat() == natif::Verrou::Etat::Tenu);
             std::unique_lock<std::mutex> verrouFil(mutex_);
-            condition_.wait_for(verrouFil, duree, [this] { return libere_; });
+            condition_.wait(verrouFil, [this] { return libere_; });
         });
         tenu_ = pret.get();
     }
@@ -284,7 +285,7 @@ TEST(Magasin, AChangeWaitsForAHeldLockNoLongerThanItsBound) {
     Disposer(magasin, [](Contenu& c) { c.DefinirBase({"A", "/a"}); });
     const std::string avant = *dossier.Lire("magasin/MAGASIN.TXT");
 
-    DetenteurVerrou autre(natif::Joindre(magasin.Dossier(), NOM_VERROU), std::chrono::seconds(5));
+    DetenteurVerrou autre(natif::Joindre(magasin.Dossier(), NOM_VERROU));
     ASSERT_TRUE(autre.Tenu());
     Diagnostic diagnostic;
     const Erreur erreur = magasin.Modifier(

@@ -47,9 +47,11 @@ DossierTemporaire::DossierTemporaire() {
 
 DossierTemporaire::~DossierTemporaire() { Vider(chemin_); }
 #else
-DossierTemporaire::DossierTemporaire() {
-    std::string modele = (std::filesystem::temp_directory_path() / "majserveur-XXXXXX").string();
-    if (::mkdtemp(modele.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+DossierTemporaire::DossierTemporaire() : DossierTemporaire(std::filesystem::temp_directory_path()) {}
+
+DossierTemporaire::DossierTemporaire(const std::filesystem::path& parent) {
+    std::string modele = (parent / "majserveur-XXXXXX").string();
+    if (::mkdtemp(modele.data()) == nullptr) throw std::runtime_error("mkdtemp failed in " + parent.string());
     chemin_ = modele;
 }
 

@@ -17,6 +17,10 @@ namespace maj::test {
 class DossierTemporaire {
 public:
     DossierTemporaire();
+#ifndef _WIN32
+    // A folder made in `parent` rather than in the temporary folder.
+    explicit DossierTemporaire(const std::filesystem::path& parent);
+#endif
     ~DossierTemporaire();
     DossierTemporaire(const DossierTemporaire&) = delete;
     DossierTemporaire& operator=(const DossierTemporaire&) = delete;

@@ -2,8 +2,11 @@
 // update "733" to every base listed there. It takes no arguments.
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <iostream>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "frontends/qt/fenetres_qt.h"
 #include "frontends/sans_operateur/sans_operateur.h"
 #include "frontends/terminal/terminal.h"
+#include "platform/posix/erreur_standard.h"
 #include "platform/posix/flux_standard.h"
 #include "platform/posix/journal_syslog.h"
 #include "platform/posix/registre_composants.h"
@@ -57,8 +61,16 @@ int main(int argc, char** argv) {
         maj::terminal::Terminal fenetres(std::move(*terminal));
         return maj::ChargerFrmMAJ(systeme, composants, fenetres, variable, journal);
     }
-    maj::SansOperateur fenetres(std::cerr);
-    maj::frontends::JournalFlux journalFlux(std::cerr);
+    // The error stream may be a pipe nobody drains: the run never waits on it
+    // for good. An operator's message is given a few seconds, the journal's
+    // copy none (the system log keeps the journal).
+    maj::posix::ErreurStandard erreur(STDERR_FILENO);
+    maj::posix::ErreurStandard::Tampon tamponMessages(erreur, std::chrono::seconds(5));
+    maj::posix::ErreurStandard::Tampon tamponJournal(erreur, std::chrono::milliseconds(0));
+    std::ostream messages(&tamponMessages);
+    std::ostream lignesJournal(&tamponJournal);
+    maj::SansOperateur fenetres(messages);
+    maj::frontends::JournalFlux journalFlux(lignesJournal);
     maj::JournalDouble lesDeux(journal, journalFlux);
     return maj::ChargerFrmMAJ(systeme, composants, fenetres, variable, lesDeux);
 }

@@ -21,6 +21,9 @@ class Journal {
 public:
     virtual ~Journal() = default;
     virtual void Noter(Gravite gravite, std::string_view evenement) = 0;
+    // The lines this journal could not keep (a sink that refused them or did
+    // not take them in time); the run's last line tells how many.
+    virtual int LignesPerdues() const { return 0; }
 
     // A journal that keeps nothing, for a run that is given none.
     static Journal& Muet();
@@ -32,6 +35,7 @@ class JournalVisible : public Journal {
 public:
     explicit JournalVisible(Journal& vers) : vers_(vers) {}
     void Noter(Gravite gravite, std::string_view evenement) override;
+    int LignesPerdues() const override { return vers_.LignesPerdues(); }
 
 private:
     Journal& vers_;
@@ -45,6 +49,7 @@ public:
         premier_.Noter(gravite, evenement);
         second_.Noter(gravite, evenement);
     }
+    int LignesPerdues() const override { return premier_.LignesPerdues() + second_.LignesPerdues(); }
 
 private:
     Journal& premier_;

@@ -132,9 +132,11 @@ void JournalDuRun::Fin(FinDuTraitement fin, double secondes) {
     std::string texte(duree);
     // French decimal comma.
     if (const auto point = texte.find('.'); point != std::string::npos) texte[point] = ',';
+    std::string perdues;
+    if (const int n = journal_.LignesPerdues(); n > 0) perdues = " ; " + Nombre(n) + " ligne(s) du journal perdue(s)";
     Noter(fin == FinDuTraitement::ToutesAJour ? G::Information : G::Echec,
           "Fin du traitement : " + std::string(IssueDuTraitement(fin)) + " ; code de sortie " +
-              Nombre(CodeSortie(fin)) + " ; durée " + texte + " s");
+              Nombre(CodeSortie(fin)) + " ; durée " + texte + " s" + perdues);
 }
 
 void JournalDuRun::ErreurInterne(std::string_view quoi) {

@@ -48,6 +48,72 @@ int LancerSansLecteur(const std::string& programme, const std::vector<std::strin
     return WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
 }
 
+// Runs the program without a terminal, its error stream a pipe that is full
+// from the start and that nobody drains until the program has ended, as a
+// scheduler that reads its children's output only at their end. The exit
+// status (-1 when a signal ended it, -3 when it did not end within the
+// limit, which only a hang reaches) and what the pipe held.
+std::pair<int, std::string> LancerSansVidange(const std::string& programme,
+                                              const std::vector<std::string>& environnement) {
+    int tube[2];
+    if (::pipe(tube) != 0) return {-2, ""};
+    // Filled to the brim through a non-blocking side, then blocking again
+    // for the program, as a pipe is.
+    ::fcntl(tube[1], F_SETFL, O_NONBLOCK);
+    const std::string page(4096, '#');
+    while (::write(tube[1], page.data(), page.size()) > 0) {
+    }
+    ::fcntl(tube[1], F_SETFL, 0);
+    std::vector<char*> envp;
+    for (const auto& e : environnement) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        const int nul = ::open("/dev/null", O_RDWR);
+        ::dup2(nul, STDIN_FILENO);
+        ::dup2(nul, STDOUT_FILENO);
+        ::dup2(tube[1], STDERR_FILENO);
+        char* argv[] = {const_cast<char*>(programme.c_str()), nullptr};
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+    ::close(tube[1]);
+    int etat = 0;
+    int statut = -3;
+    for (int dixiemes = 0; dixiemes < 1200; ++dixiemes) {
+        const pid_t fini = ::waitpid(pid, &etat, WNOHANG);
+        if (fini == pid) {
+            statut = WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
+            break;
+        }
+        ::usleep(100000);
+    }
+    if (statut == -3) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &etat, 0);
+    }
+    std::string contenu;
+    char tampon[65536];
+    for (ssize_t n; (n = ::read(tube[0], tampon, sizeof tampon)) > 0;) contenu.append(tampon, static_cast<std::size_t>(n));
+    ::close(tube[0]);
+    return {statut, contenu};
+}
+
+// A full error stream nobody drains never holds the run, nor the share: the
+// journal's copy is dropped at once, the summary after a few seconds, and
+// the run ends as it would have, the version file refreshed.
+TEST_F(ProgrammeAdverse, AFullErrorStreamNobodyDrainsNeverHoldsTheRun) {
+    const auto [statut, contenu] = LancerSansVidange(Programme(), EnvironnementSansAffichage());
+    EXPECT_EQ(statut, 0);
+    for (const auto& base : NomsBases()) EXPECT_TRUE(AEnregistrement(base)) << base;
+    EXPECT_EQ(Version(), std::string("\r\n") + VersionAvant);
+    // Nothing but the filling: no line was forced into a full pipe.
+    EXPECT_EQ(contenu.find_first_not_of('#'), std::string::npos);
+    // The share is free for the next run.
+    EXPECT_EQ(LancerSansOperateur().statut, 0);
+}
+
 TEST_F(ProgrammeAdverse, AnErrorStreamNobodyReadsDoesNotEndTheRunBeforeTheVersionFile) {
     EXPECT_EQ(LancerSansLecteur(Programme(), EnvironnementSansAffichage()), 0);
     for (const auto& base : NomsBases()) EXPECT_TRUE(AEnregistrement(base)) << base;

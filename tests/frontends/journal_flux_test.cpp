@@ -41,6 +41,30 @@ TEST(JournalSurFlux, EachEventIsOneMarkedTimedLineWithItsControlCharactersShown)
     }
 }
 
+// A stream that does not take a line fails it: the line is counted lost and
+// the next one is tried all the same.
+TEST(JournalSurFlux, ALineTheStreamDoesNotTakeIsCountedLostAndTheNextTried) {
+    struct Refus : std::streambuf {
+        bool accepte = false;
+        std::string recu;
+        std::streamsize xsputn(const char* octets, std::streamsize n) override {
+            if (!accepte) return 0;
+            recu.append(octets, static_cast<std::size_t>(n));
+            return n;
+        }
+        int_type overflow(int_type c) override { return accepte ? c : traits_type::eof(); }
+    } refus;
+    std::ostream flux(&refus);
+    JournalFlux journal(flux);
+    journal.Noter(Gravite::Information, "perdue");
+    journal.Noter(Gravite::Information, "perdue aussi");
+    EXPECT_EQ(journal.LignesPerdues(), 2);
+    refus.accepte = true;
+    journal.Noter(Gravite::Information, "gardée");
+    EXPECT_EQ(journal.LignesPerdues(), 2);
+    EXPECT_NE(refus.recu.find("gardée\n"), std::string::npos);
+}
+
 TEST(JournalSurFlux, AVisibleJournalPassesEachEventOnOneLineWithItsGravity) {
     struct Note : Journal {
         void Noter(Gravite gravite, std::string_view evenement) override {

@@ -81,7 +81,7 @@ TEST_F(JournalSysteme, EachEventIsOneDatagramWithItsPriorityTimeAndIdentity) {
         EXPECT_EQ(morceaux[1], attendus[k].first);
         EXPECT_EQ(morceaux[3], attendus[k].second);
     }
-    EXPECT_EQ(journal.Perdues(), 0);
+    EXPECT_EQ(journal.LignesPerdues(), 0);
 }
 
 // The queue of a log that does not read fills: the lines beyond it are lost,
@@ -91,14 +91,14 @@ TEST_F(JournalSysteme, ALogThatDoesNotReadLosesLinesWithoutHoldingTheRun) {
     posix::JournalSyslog journal(chemin, std::chrono::milliseconds(10));
     constexpr int Borne = 1'000'000;
     int envoyees = 0;
-    while (journal.Perdues() == 0 && envoyees < Borne)
+    while (journal.LignesPerdues() == 0 && envoyees < Borne)
         journal.Noter(Gravite::Information, "ligne " + std::to_string(envoyees++));
-    ASSERT_GT(journal.Perdues(), 0) << envoyees << " lines taken by a log that does not read";
+    ASSERT_GT(journal.LignesPerdues(), 0) << envoyees << " lines taken by a log that does not read";
     // Lost from the first loss on, without waiting.
     for (int k = 0; k < 100; ++k) journal.Noter(Gravite::Information, "ligne " + std::to_string(envoyees++));
     const auto recus = Recus();
-    EXPECT_EQ(static_cast<int>(recus.size()) + journal.Perdues(), envoyees);
-    EXPECT_EQ(journal.Perdues(), 101);
+    EXPECT_EQ(static_cast<int>(recus.size()) + journal.LignesPerdues(), envoyees);
+    EXPECT_EQ(journal.LignesPerdues(), 101);
     // What the log took is the beginning, in order.
     for (std::size_t k = 0; k < recus.size(); ++k) EXPECT_TRUE(recus[k].ends_with(": ligne " + std::to_string(k)));
 }
@@ -107,7 +107,7 @@ TEST_F(JournalSysteme, NoLogLosesTheJournalAndALogStartedAgainGetsTheNextLines) 
     Fermer();
     posix::JournalSyslog journal(chemin);
     journal.Noter(Gravite::Information, "sans journal");
-    EXPECT_EQ(journal.Perdues(), 1);
+    EXPECT_EQ(journal.LignesPerdues(), 1);
 
     Ouvrir();
     journal.Noter(Gravite::Information, "journal revenu");

@@ -248,6 +248,32 @@ TEST_F(JournalSeul, AnErrorIsDescribedByNumberNameAndTheTextsOfItsSources) {
               "erreur 53 (ERR_FICHIER_INTROUVABLE), système : code 2 « " + texte + " »");
 }
 
+// The run's last line says how many lines its sinks lost before it; a run
+// whose sinks lost none ends as it always has.
+TEST(JournalPerdu, TheLastLineCountsTheLinesTheSinksLost) {
+    struct Perdant : maj::Journal {
+        void Noter(Gravite, std::string_view evenement) override { derniere = std::string(evenement); }
+        int LignesPerdues() const override { return perdues; }
+        std::string derniere;
+        int perdues = 0;
+    };
+    DossierTemporaire dossier;
+    SystemeDuTest systeme{dossier, ""};
+    Journal appels;
+    FauxComposant composant{appels};
+    ListeBases bases;
+    for (const auto& [perdues, fin] : std::vector<std::pair<int, std::string>>{
+             {0, ""}, {1, " ; 1 ligne(s) du journal perdue(s)"}, {217, " ; 217 ligne(s) du journal perdue(s)"}}) {
+        Perdant puits;
+        puits.perdues = perdues;
+        maj::JournalDouble lesDeux(maj::Journal::Muet(), puits);
+        maj::JournalDuRun journal{lesDeux, composant, systeme, bases};
+        journal.Fin(FinDuTraitement::ToutesAJour, 1.5);
+        EXPECT_EQ(puits.derniere,
+                  "Fin du traitement : toutes les bases mises à jour ; code de sortie 0 ; durée 1,500 s" + fin);
+    }
+}
+
 #ifndef _WIN32
 // A full disk and a name too long are told as what they are, never as a
 // failed read or write of a device.

@@ -27,8 +27,13 @@ void JournalFlux::Noter(Gravite gravite, std::string_view evenement) {
     if (gravite == Gravite::Avertissement) ligne.append("[avertissement] ");
     if (gravite == Gravite::Echec) ligne.append("[échec] ");
     ligne.append(LigneVisible(evenement)).append("\n");
-    // A stream nobody reads any more fails as a write: the run goes on.
-    sortie_ << ligne << std::flush;
+    // A stream nobody reads any more, or one that does not take the line in
+    // time, fails as a write: the line is counted lost, the run goes on, and
+    // the next line is tried all the same.
+    if (!(sortie_ << ligne << std::flush)) {
+        ++perdues_;
+        sortie_.clear();
+    }
 }
 
 }  // namespace maj::frontends

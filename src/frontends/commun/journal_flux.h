@@ -24,9 +24,12 @@ class JournalFlux : public Journal {
 public:
     explicit JournalFlux(std::ostream& sortie) : sortie_(sortie) {}
     void Noter(Gravite gravite, std::string_view evenement) override;
+    // The lines the stream did not take.
+    int LignesPerdues() const override { return perdues_; }
 
 private:
     std::ostream& sortie_;
+    int perdues_ = 0;
 };
 
 }  // namespace maj::frontends

@@ -30,7 +30,7 @@ public:
     void Noter(Gravite gravite, std::string_view evenement) override;
 
     // Lines the log did not take.
-    int Perdues() const { return perdues_; }
+    int LignesPerdues() const override { return perdues_; }
 
 private:
     bool Connecter();

@@ -25,7 +25,7 @@ public:
     void Noter(Gravite gravite, std::string_view evenement) override;
 
     // Lines the event log did not take (none there, or refused).
-    int Perdues() const { return perdues_; }
+    int LignesPerdues() const override { return perdues_; }
 
 private:
     void* source_ = nullptr;  // the event source's handle

@@ -1,0 +1,44 @@
+#pragma once
+// The error stream of an unattended run, which may be a pipe nobody drains
+// (a scheduler's, a script's): the run must never block on it for good while
+// it holds the share. Each write waits at most its own bound for the stream
+// to take it, then fails; the operator's messages are given a bound, the
+// journal's copy none, since the system log keeps the journal anyway.
+
+#include <chrono>
+#include <streambuf>
+#include <string_view>
+
+namespace maj::posix {
+
+class ErreurStandard {
+public:
+    explicit ErreurStandard(int fd) : fd_(fd) {}
+
+    // Writes the bytes within `attente`; false when the stream did not take
+    // them all in time (or refused them). A line cut that way is ended
+    // before the next write, so that the reader sees no two lines run into one.
+    bool Ecrire(std::string_view octets, std::chrono::milliseconds attente);
+
+    // An unbuffered stream buffer writing through `Ecrire` with one bound.
+    class Tampon : public std::streambuf {
+    public:
+        Tampon(ErreurStandard& flux, std::chrono::milliseconds attente) : flux_(flux), attente_(attente) {}
+
+    protected:
+        int_type overflow(int_type c) override;
+        std::streamsize xsputn(const char* octets, std::streamsize n) override;
+
+    private:
+        ErreurStandard& flux_;
+        std::chrono::milliseconds attente_;
+    };
+
+private:
+    bool EcrireTout(std::string_view octets, std::chrono::steady_clock::time_point limite);
+
+    int fd_;
+    bool ligneCoupee_ = false;
+};
+
+}  // namespace maj::posix

@@ -11,6 +11,7 @@
 
 #include "files/lignes.h"
 #include "platform/win32/com/com_initialise.h"
+#include "platform/win32/erreurs_win32.h"
 #include "platform/win32/fichiers_natifs.h"
 #include "platform/win32/texte_large.h"
 #include "support/faux_composant.h"

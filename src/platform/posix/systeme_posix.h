@@ -3,9 +3,11 @@
 // of this machine, the share root; texts cross into the system through the
 // 8-bit code page, so that names and lines come back byte for byte.
 
+#include <map>
 #include <optional>
 #include <string>
 
+#include "platform/fichier_entier.h"
 #include "platform/posix/fichiers_natifs.h"
 #include "platform/systeme.h"
 
@@ -47,6 +49,9 @@ private:
     std::string dossierProgramme_;
     // The share root, open and locked while this run holds the share.
     std::optional<Descripteur> reservation_;
+    // What killed copies left in each folder copied into, listed at the
+    // folder's first copy of the run.
+    std::map<std::string, natif::Restes> restes_;
 };
 
 // The folder holding the running program's executable (native path).

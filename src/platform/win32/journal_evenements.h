@@ -36,8 +36,4 @@ private:
 // (an unattended run started with its error stream redirected).
 bool ErreurStandardPresente();
 
-// The system's text for an error code (GetLastError), in UTF-8, without its
-// line end; "" when the system has none.
-std::string TexteErreurWindows(unsigned long code);
-
 }  // namespace maj::win32

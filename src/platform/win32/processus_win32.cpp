@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 
+#include "platform/win32/erreurs_win32.h"
 #include "platform/win32/fichiers_natifs.h"
 #include "platform/win32/systeme_win32.h"
 #include "platform/win32/texte_large.h"

@@ -4,9 +4,10 @@
 #include <limits>
 #include <vector>
 
+#include "platform/fichier_entier.h"
 #include "platform/win32/com/listeur_fso.h"
+#include "platform/win32/erreurs_win32.h"
 #include "platform/win32/fichiers_natifs.h"
-#include "platform/win32/journal_evenements.h"
 #include "platform/win32/texte_large.h"
 
 namespace maj::win32 {
@@ -56,29 +57,6 @@ Erreur EchecSurFichier(DWORD code, const std::string& chemin) {
 }
 
 }  // namespace
-
-Erreur DepuisCodeWin32(DWORD code) {
-    Erreur erreur;
-    switch (code) {
-        case ERROR_SUCCESS: return ERR_INTERNE;
-        case ERROR_FILE_NOT_FOUND: erreur = ERR_FICHIER_INTROUVABLE; break;
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_DRIVE:
-        case ERROR_BAD_NETPATH:
-        case ERROR_BAD_NET_NAME:
-        case ERROR_INVALID_NAME:
-        case ERROR_DIRECTORY: erreur = ERR_CHEMIN_INTROUVABLE; break;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_WRITE_PROTECT:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION: erreur = ERR_PERMISSION_REFUSEE; break;
-        case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS: erreur = ERR_ACCES_CHEMIN; break;
-        default: erreur = ERR_ES_PERIPHERIQUE; break;
-    }
-    erreur.systeme = static_cast<std::int32_t>(code);
-    return erreur;
-}
 
 Resultat<std::wstring> CheminLarge(const std::string& chemin) {
     if (chemin.find('\0') != std::string::npos) return ERR_ARGUMENT_INVALIDE;
@@ -133,7 +111,17 @@ Erreur SystemeWin32::OuvrirAjoutEtFermer(const std::string& chemin) {
 
 Erreur SystemeWin32::RemplacerContenu(const std::string& chemin, std::string_view octets) {
     if (chemin.find('\0') != std::string::npos) return ERR_ARGUMENT_INVALIDE;
-    const DWORD code = RemplacerFichierDuProgramme(chemin, octets);
+    natif::FichierEntier fichier;
+    natif::Code code = fichier.Ouvrir(chemin, {.lien = natif::Lien::Suivi,
+                                               .ecritureExigee = true,
+                                               .droitsGardes = true,
+                                               .modeSiNouveau = 0666,
+                                               .durable = true});
+    if (code == 0) {
+        fichier.RetirerRestes();
+        code = fichier.Ecrire(octets);
+    }
+    if (code == 0) code = fichier.Valider();
     return code == 0 ? Succes : EchecSurFichier(code, chemin);
 }
 

@@ -76,7 +76,4 @@ Resultat<std::string> ProgrammeCopie();
 // the usual Windows rules; fails for an argument no command line can carry.
 Resultat<std::wstring> LigneDeCommande(const std::vector<std::string>& arguments);
 
-// The program's error number for a system error code, which it carries.
-Erreur DepuisCodeWin32(DWORD code);
-
 }  // namespace maj::win32

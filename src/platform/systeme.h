@@ -52,8 +52,8 @@ public:
     virtual Resultat<bool> EstTermine() = 0;
     // Waits at most `delai`, returning as soon as the process ends.
     virtual Erreur Attendre(std::chrono::milliseconds delai) = 0;
-    // Once ended: Succes, or why it failed, where the platform observes it;
-    // nothing where it does not (a command's outcome is not collected).
+    // Once ended: Succes, or why it failed. A copy (DemarrerCopie) always
+    // tells it; a command, where the platform observes it (nothing otherwise).
     virtual std::optional<Erreur> Issue() const { return std::nullopt; }
 };
 
@@ -73,7 +73,9 @@ public:
     virtual Erreur OuvrirAjoutEtFermer(const std::string& chemin) = 0;
     // Replaces the whole content so that the file holds either its old or its
     // new content, never anything in between. A link is followed and the file
-    // it names replaced; a dangling link fails and is left as it is.
+    // it names replaced; a dangling link fails and is left as it is. The file
+    // keeps its rights (permissions, owner, access list, attributes); one that
+    // may not be written is left as it is and the replacement fails.
     virtual Erreur RemplacerContenu(const std::string& chemin, std::string_view octets) = 0;
     virtual Resultat<NatureChemin> Examiner(const std::string& chemin) = 0;
     virtual Erreur CreerDossier(const std::string& chemin) = 0;
@@ -88,10 +90,12 @@ public:
     // Processes. Starting fails at once when the program cannot be started.
     virtual Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) = 0;
     // Starts copying one file into a folder, awaited as a started command is.
-    // The copy replaces what lies at the file's name there without a question,
-    // never writes through it, and leaves the previous file whole when it
-    // fails; it fails (not asks) when the folder is missing. Its own outcome
-    // is not reported: starting fails only when the copy cannot be started.
+    // The file is written beside its destination and put in place whole: the
+    // copy replaces what lies at the file's name there without a question (a
+    // read-only file too), never writes through it, and leaves the previous
+    // file whole when it fails; it fails (not asks) when the folder is
+    // missing. Starting fails only when the copy cannot be started; once
+    // ended, the copy always tells its outcome (Issue).
     virtual Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
                                                                    const std::string& dossier) = 0;
 

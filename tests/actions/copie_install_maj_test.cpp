@@ -248,6 +248,8 @@ TEST_F(Copie, ACopyFailingPartWayLeavesThePreviousFileWhole) {
     EXPECT_EQ(noms, (std::vector<std::string>{"GROS.DAT", "MANIFESTE.TXT"}));
 }
 
+#endif
+
 // What the copy of a file killed before its end left beside it goes with the
 // next copy of that file; nothing else is touched.
 TEST_F(Copie, TheNextCopyRemovesWhatAKilledCopyLeft) {
@@ -276,18 +278,27 @@ TEST_F(Copie, AnotherRunsCopyInProgressIsLeftAlone) {
     EXPECT_EQ(Noms("base/INSTALLMAJ"), std::vector<std::string>{"A.DAT"});
 }
 
-// A package file whose name is as long as the file system allows: its
-// temporary name is cut to fit, and the file lands under its whole name.
+// A package file whose name is as long as the system allows (on Windows,
+// as long as its path there may be): its temporary name is cut to fit, and
+// the file lands under its whole name.
 TEST_F(Copie, AFileWithTheLongestNameIsCopied) {
-    const std::vector<std::string> noms{std::string(251, 'L') + ".DAT", std::string(230, 'M') + ".DAT"};
+    const std::string base = "base au nom plus long que le programme";
+#ifdef _WIN32
+    const std::size_t longueur = MAX_PATH - 1 - reel.Joindre(dossier.Natif(base + "/INSTALLMAJ"), "").size();
+#else
+    const std::size_t longueur = 255;
+#endif
+    const std::vector<std::string> noms{std::string(longueur - 4, 'L') + ".DAT", std::string(longueur - 25, 'M') + ".DAT"};
     for (const std::string& nom : noms) Source(nom, "contenu de " + nom.substr(0, 1));
-    dossier.CreerDossier("base/INSTALLMAJ");
-    EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("base")), Succes);
-    for (const std::string& nom : noms) EXPECT_EQ(dossier.Lire("base/INSTALLMAJ/" + nom), "contenu de " + nom.substr(0, 1));
-    EXPECT_EQ(Noms("base/INSTALLMAJ").size(), 2u);
+    dossier.CreerDossier(base + "/INSTALLMAJ");
+    EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif(base)), Succes);
+    for (const std::string& nom : noms)
+        EXPECT_EQ(dossier.Lire(base + "/INSTALLMAJ/" + nom), "contenu de " + nom.substr(0, 1));
+    EXPECT_EQ(Noms(base + "/INSTALLMAJ").size(), 2u);
     EXPECT_TRUE(journal.Filtrer({"non copié"}).empty());
 }
 
+#ifndef _WIN32
 // The folder of a base is read for leftovers once, however many files are
 // copied into it, so that a package's copy costs in proportion to its files.
 TEST_F(Copie, TheBaseFolderIsReadOnceForTheLeftoversOfAllItsFiles) {

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <aclapi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -23,8 +24,17 @@ using win32::Large;
 
 namespace {
 
-// The longest name, in UTF-16 units, the file systems of Windows take.
+// The longest name, in UTF-16 units, the file systems of Windows take, and
+// the longest path most of its functions take (MAX_PATH less the final NUL).
 constexpr std::size_t LimiteNom = 255;
+constexpr std::size_t LimiteChemin = MAX_PATH - 1;
+
+// The longest temporary name in `dossier`: one that fits both limits, so that
+// a destination whose path fits gets a temporary path that fits too.
+std::size_t LimiteNomDans(std::wstring_view dossier) {
+    if (dossier.size() + LongueurAjoutee + 1 >= LimiteChemin) return LimiteNom;
+    return std::min(LimiteNom, LimiteChemin - dossier.size());
+}
 
 // Attributes a file carries from one copy of its content to the next.
 constexpr DWORD AttributsPortes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
@@ -174,18 +184,19 @@ Code FichierEntier::Ouvrir(const std::string& chemin, const Options& options) {
 
     const std::size_t debut = DebutDuNom(etat_->cible);
     const std::wstring dossier = etat_->cible.substr(0, debut);
-    const std::wstring garde = Large(PartieGardee(Etroit(etat_->cible.substr(debut)), LimiteNom, true));
+    const std::wstring garde = Large(PartieGardee(Etroit(etat_->cible.substr(debut)), LimiteNomDans(dossier), true));
+    const bool droitsCopies = fichierEnPlace && options.droitsGardes;
+    const DWORD acces = GENERIC_READ | GENERIC_WRITE | DELETE | (droitsCopies ? WRITE_DAC : 0);
     for (int essai = 0; essai < 100 && etat_->fichier == INVALID_HANDLE_VALUE; ++essai) {
         std::wstring temporaire = dossier + garde + Large(MarqueTemporaire) + Aleatoire() + Large(SuffixeTemporaire);
         // Nobody may delete it while it is ours, which tells it from a leftover.
-        etat_->fichier = ::CreateFileW(temporaire.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC, 0,
-                                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        etat_->fichier = ::CreateFileW(temporaire.c_str(), acces, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (etat_->fichier != INVALID_HANDLE_VALUE) etat_->temporaire = std::move(temporaire);
         else if (::GetLastError() != ERROR_FILE_EXISTS) return ::GetLastError();
     }
     if (etat_->fichier == INVALID_HANDLE_VALUE) return ERROR_FILE_EXISTS;
 
-    if (fichierEnPlace && options.droitsGardes) {
+    if (droitsCopies) {
         if (const Code erreur = CopierDroits(etat_->cible, etat_->fichier)) return erreur;
         FILE_BASIC_INFO base{};
         base.CreationTime.LowPart = ancien.ftCreationTime.dwLowDateTime;
@@ -234,8 +245,9 @@ Code EcrireEntier(const std::string& chemin, std::string_view octets, const Opti
     return erreur;
 }
 
-Restes::Restes(const std::string& dossier) : dossier_(dossier), limiteNom_(LimiteNom) {
+Restes::Restes(const std::string& dossier) : dossier_(dossier) {
     if (!dossier_.empty() && dossier_.back() != '\\' && dossier_.back() != '/') dossier_ += '\\';
+    limiteNom_ = LimiteNomDans(Large(dossier_));
     WIN32_FIND_DATAW entree{};
     const HANDLE recherche = ::FindFirstFileExW((Large(dossier_) + L"*").c_str(), FindExInfoBasic, &entree,
                                                 FindExSearchNameMatch, nullptr, 0);

@@ -183,58 +183,6 @@ Resultat<std::string> SystemeWin32::VersCodePage(std::string_view texte) const {
     return octets;
 }
 
-Resultat<std::string> ProgrammeCopie() {
-    const UINT taille = ::GetSystemDirectoryW(nullptr, 0);
-    if (taille == 0) return DepuisCodeWin32(::GetLastError());
-    std::wstring dossier(taille, L'\0');
-    const UINT ecrits = ::GetSystemDirectoryW(dossier.data(), taille);
-    if (ecrits == 0 || ecrits >= taille) return DepuisCodeWin32(::GetLastError());
-    dossier.resize(ecrits);
-    return Etroit(dossier) + "\\xcopy.exe";
-}
-
-Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string& dossier) {
-    auto programme = ProgrammeCopie();
-    if (!programme.ok()) return programme.erreur();
-    return Commande{{*programme, fichier, dossier, "/C", "/Y"}};
-}
-
-namespace {
-
-// A copy that was never started, since it could only have failed: it has
-// ended, with the reason.
-class CopieEchouee : public ProcessusLance {
-public:
-    explicit CopieEchouee(Erreur erreur) : erreur_(erreur) {}
-    Resultat<bool> EstTermine() override { return true; }
-    Erreur Attendre(std::chrono::milliseconds) override { return Succes; }
-    std::optional<Erreur> Issue() const override { return erreur_; }
-
-private:
-    Erreur erreur_;
-};
-
-}  // namespace
-
-// Each file is copied by the system's copy command, run through the runner
-// rather than inside the program, so that the windows are served while a
-// large file copies. The system's own copy command is named by its full path:
-// one found first in the program's folder is never started instead.
-Resultat<std::unique_ptr<ProcessusLance>> SystemeWin32::DemarrerCopie(const std::string& fichier,
-                                                                     const std::string& dossier) {
-    auto commande = CommandeCopie(fichier, dossier);
-    if (!commande.ok()) return commande.erreur();
-    // A line the command cannot be given fails to start, before anything else.
-    if (auto ligne = LigneDeCommande(commande->arguments); !ligne.ok()) return ligne.erreur();
-    auto attributs = Attributs(dossier);
-    if (!attributs.ok() && attributs.erreur() == ERR_ARGUMENT_INVALIDE) return attributs.erreur();
-    if (!attributs.ok() || !(*attributs & FILE_ATTRIBUTE_DIRECTORY)) {
-        const Erreur pasDeDossier = attributs.ok() ? DepuisCodeWin32(ERROR_DIRECTORY) : attributs.erreur();
-        return std::unique_ptr<ProcessusLance>(std::make_unique<CopieEchouee>(pasDeDossier));
-    }
-    return Demarrer(*commande);
-}
-
 Resultat<std::string> SystemeWin32::NomUtilisateur() {
     std::wstring nom(64, L'\0');
     for (;;) {

@@ -6,8 +6,10 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 
+#include "platform/fichier_entier.h"
 #include "platform/systeme.h"
 
 namespace maj::win32 {
@@ -36,9 +38,7 @@ public:
     Resultat<std::string> VersCodePage(std::string_view texte) const override;
 
     Resultat<std::unique_ptr<ProcessusLance>> Demarrer(const Commande& commande) override;
-    // The system's copy command, started for one file; into a folder that
-    // is not there it is not started (it would ask, for ever, in its
-    // minimized window) and the copy ends at once, failed.
+    // The copy made inside the program (copie_win32.cpp).
     Resultat<std::unique_ptr<ProcessusLance>> DemarrerCopie(const std::string& fichier,
                                                            const std::string& dossier) override;
 
@@ -51,16 +51,14 @@ public:
 private:
     std::string dossierProgramme_;
     HANDLE reservation_ = nullptr;
+    // What killed copies left in each folder copied into, listed at the
+    // folder's first copy of the run.
+    std::map<std::string, natif::Restes> restes_;
 };
 
 // The name of the kernel object that reserves the share for one run, for
 // every session of the machine.
 inline constexpr const wchar_t* NomReservationPartage = L"Global\\MajServeur-MERVANT";
-
-// The copy command for one file into a folder: the system's xcopy by its
-// full path, going on after a failed file (/C) and overwriting without a
-// question (/Y).
-Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string& dossier);
 
 // The folder holding the running program's executable (UTF-8 path).
 Resultat<std::string> DossierExecutable();
@@ -68,9 +66,6 @@ Resultat<std::string> DossierExecutable();
 // A path as the wide functions take it; fails for a path holding a NUL, which
 // the system would cut there and so name another file.
 Resultat<std::wstring> CheminLarge(const std::string& chemin);
-
-// The system folder's copy command (xcopy.exe), by its full path.
-Resultat<std::string> ProgrammeCopie();
 
 // The command line that hands each argument whole to a program parsing it by
 // the usual Windows rules; fails for an argument no command line can carry.

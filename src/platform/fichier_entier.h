@@ -15,6 +15,10 @@
 // anyone delete it), so that a leftover of a killed writer is told from a
 // file another process is writing: nobody holds a leftover.
 //
+// A file with several names (hard links) is replaced under the target's name
+// only: the other names keep the old file, whole, rather than share a
+// rewrite in place that a failure could leave half done.
+//
 // Each operation returns the system's own code (errno, or the Win32 error
 // code), 0 for success, for the caller to map to its own numbers.
 
@@ -45,13 +49,13 @@ struct Options {
     // not replaced through its folder: the replacement fails, untouched.
     bool ecritureExigee = true;
     // A regular file in place passes its rights on to the new content: mode,
-    // owner, ACL and extended attributes on POSIX; security descriptor and
-    // attributes on Windows. Otherwise, or where nothing is in place, the new
+    // owner, ACL and extended attributes on POSIX; access list, attributes
+    // and creation time on Windows. Otherwise, or where nothing is in place, the new
     // file gets `modeSiNouveau` less the umask on POSIX, and the rights its
     // folder gives a new file on Windows.
     bool droitsGardes = true;
     std::uint32_t modeSiNouveau = 0666;
-    // Flushed to disk before it takes the name, and the name after.
+    // Flushed to disk before it takes the name (on POSIX, the folder after).
     bool durable = true;
 };
 

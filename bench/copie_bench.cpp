@@ -4,10 +4,13 @@
 // file and by a single cp -r of the folder. Also timed: a bare copy inside the
 // process, straight over the destination, the floor of any copy.
 //
-//   bench_copie [--fichiers=N] [benchmark options]
+//   bench_copie [--fichiers=N] [--nombreux=M] [benchmark options]
 //
 // After the runs it prints, for small and for 10 MiB files, each way's median
-// cost per file as a ratio to the cp loop's.
+// cost per file as a ratio to the cp loop's. With --nombreux, the run's copy
+// of a package of M files of 1 KiB is timed as well: its cost per file stays
+// the same whatever M (the base folder is read once for leftovers, not once
+// per file).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -22,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -60,6 +64,7 @@ public:
 };
 
 int NombreFichiers = 20;
+int Nombreux = 0;
 
 // A program folder whose "INSTALLMAJ" holds `nombre` files of `taille`
 // bytes, and a base folder with its empty "INSTALLMAJ".
@@ -110,8 +115,8 @@ void Executer(const std::vector<std::string>& arguments) {
     if (!WIFEXITED(statut) || WEXITSTATUS(statut) != 0) throw std::runtime_error(arguments[0] + " failed");
 }
 
-void ParFichier(benchmark::State& etat) {
-    etat.counters["par_fichier"] = benchmark::Counter(static_cast<double>(NombreFichiers),
+void ParFichier(benchmark::State& etat, int nombre = NombreFichiers) {
+    etat.counters["par_fichier"] = benchmark::Counter(static_cast<double>(nombre),
                                                       benchmark::Counter::kIsIterationInvariantRate |
                                                           benchmark::Counter::kInvert);
 }
@@ -129,6 +134,11 @@ void CopieInstallMAJ(benchmark::State& etat, const Jeu* jeu) {
         if (frm.CopieInstallMAJ(jeu->Base().string())) throw std::runtime_error("copy failed");
     }
     ParFichier(etat);
+}
+
+void CopieInstallMAJNombreux(benchmark::State& etat, const Jeu* jeu) {
+    CopieInstallMAJ(etat, jeu);
+    ParFichier(etat, Nombreux);
 }
 
 void BoucleCp(benchmark::State& etat, const Jeu* jeu) {
@@ -198,6 +208,8 @@ int main(int argc, char** argv) {
     for (int k = 1; k < argc; ++k) {
         if (std::strncmp(argv[k], "--fichiers=", 11) == 0)
             NombreFichiers = std::max(1, std::atoi(argv[k] + 11));
+        else if (std::strncmp(argv[k], "--nombreux=", 11) == 0)
+            Nombreux = std::max(0, std::atoi(argv[k] + 11));
         else
             arguments.push_back(argv[k]);
     }
@@ -216,6 +228,15 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark((std::string(nom) + "/" + jeu->Nom()).c_str(), facon, jeu)
                 ->UseRealTime()
                 ->Unit(benchmark::kMillisecond);
+
+    std::optional<Jeu> nombreux;
+    if (Nombreux > 0) {
+        nombreux.emplace("nombreux", 1024, Nombreux);
+        benchmark::RegisterBenchmark(("CopieInstallMAJ/" + std::to_string(Nombreux) + "x1KiB").c_str(),
+                                     CopieInstallMAJNombreux, &*nombreux)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
 
     Releve releve;
     benchmark::RunSpecifiedBenchmarks(&releve);

@@ -9,6 +9,7 @@
 
 #include "champs.h"
 #include "natif.h"
+#include "platform/fichier_entier.h"
 
 namespace composant_dba {
 namespace {
@@ -335,7 +336,10 @@ std::string Ecrire(const Contenu& c) {
     return texte;
 }
 
-bool EstResteEcriture(std::string_view nom) { return nom.substr(0, NOM_ECRITURE.size()) == NOM_ECRITURE; }
+bool EstResteEcriture(std::string_view nom) {
+    return nom.substr(0, NOM_ECRITURE.size()) == NOM_ECRITURE ||
+           maj::natif::CibleDuTemporaire(nom, false) == NOM_FICHIER_MAGASIN;
+}
 
 std::string Magasin::CheminFichier() const { return natif::Joindre(dossier_, NOM_FICHIER_MAGASIN); }
 
@@ -365,12 +369,10 @@ Erreur EchecEcriture(const std::string& chemin, natif::Code code, Diagnostic& di
     return DBA_E_MAGASIN_ECRITURE;
 }
 
-// The new text is written whole under its own name, then put in place at once.
+// The new text is written whole beside the store, then put in place at once.
 Erreur Remplacer(const std::string& dossier, const std::string& texte, Diagnostic& diagnostic) {
-    const std::string nouveau = natif::Joindre(dossier, NOM_ECRITURE);
     const std::string chemin = natif::Joindre(dossier, NOM_FICHIER_MAGASIN);
-    if (const natif::Code code = natif::RemplacerFichier(nouveau, texte)) return EchecEcriture(chemin, code, diagnostic);
-    if (const natif::Code code = natif::Renommer(nouveau, chemin)) return EchecEcriture(chemin, code, diagnostic);
+    if (const natif::Code code = natif::RemplacerFichier(chemin, texte)) return EchecEcriture(chemin, code, diagnostic);
     return Succes;
 }
 

@@ -43,10 +43,13 @@ namespace composant_dba {
 inline constexpr std::string_view NOM_FICHIER_MAGASIN = "MAGASIN.TXT";
 inline constexpr std::string_view NOM_VERROU = "MAGASIN.VERROU";
 inline constexpr std::string_view SIGNATURE = "MAGASIN-DBA 1";
+// Where earlier versions wrote the new text before renaming it.
 inline constexpr std::string_view NOM_ECRITURE = "MAGASIN.TXT.ecriture-en-cours";
 inline constexpr std::chrono::milliseconds DELAI_VERROU{5000};
 
-// A file of the store's folder that an unfinished write left behind.
+// A file of the store's folder that an unfinished write left behind: the
+// store's temporary names (platform/fichier_entier.h), and the names earlier
+// versions wrote through.
 bool EstResteEcriture(std::string_view nom);
 
 struct Utilisateur {

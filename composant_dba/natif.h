@@ -25,13 +25,12 @@ std::string Joindre(const std::string& dossier, std::string_view nom);
 [[nodiscard]] Code LireTout(const std::string& chemin, std::size_t maximum, std::string& octets);
 bool EstTropGrand(Code code);
 
-// Writes the whole file: old or new content, never in between. A new file
-// may be read by its owner only (it holds password hashes).
+// Writes the whole file: old or new content, never in between, through one
+// rename (platform/fichier_entier.h). A new file may be read by its owner
+// only (it holds password hashes). On POSIX the file keeps the permissions,
+// owner, ACL and extended attributes of the file it replaces; on Windows its
+// rights come from the folder, the administrator's.
 [[nodiscard]] Code RemplacerFichier(const std::string& chemin, std::string_view octets);
-// Moves `source` over `destination` in one step, replacing it. On POSIX the
-// moved file takes the permissions and, where allowed, the owner of the file
-// it replaces (on Windows, both come from the folder).
-[[nodiscard]] Code Renommer(const std::string& source, const std::string& destination);
 [[nodiscard]] Code Supprimer(const std::string& chemin);
 [[nodiscard]] Code CreerDossiers(const std::string& dossier);
 // The names of the regular files lying directly in `dossier`.

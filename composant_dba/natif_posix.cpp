@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "natif.h"
+#include "platform/fichier_entier.h"
 #include "platform/posix/code_page.h"
 #include "platform/posix/fichiers_natifs.h"
 
@@ -29,24 +30,11 @@ Code LireTout(const std::string& chemin, std::size_t maximum, std::string& octet
 bool EstTropGrand(Code code) { return code == EFBIG; }
 
 Code RemplacerFichier(const std::string& chemin, std::string_view octets) {
-    return static_cast<Code>(maj::posix::RemplacerFichier(chemin, octets, 0600));
-}
-
-Code Renommer(const std::string& source, const std::string& destination) {
-    struct stat ancien{};
-    if (::stat(destination.c_str(), &ancien) == 0) {
-        if (::chmod(source.c_str(), ancien.st_mode & 07777) != 0) return Errno();
-        // Absorbed when refused: the file then belongs to the user writing it.
-        if (ancien.st_uid != ::geteuid() || ancien.st_gid != ::getegid())
-            static_cast<void>(::chown(source.c_str(), ancien.st_uid, ancien.st_gid));
-    }
-    if (::rename(source.c_str(), destination.c_str()) != 0) return Errno();
-    // The rename lasts once the folder is on disk; absorbed when that flush
-    // fails, since the new content is in place all the same.
-    maj::posix::Descripteur dossier(
-        ::open(maj::posix::DossierParent(destination).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dossier.ouvert()) static_cast<void>(::fsync(dossier.fd()));
-    return 0;
+    return maj::natif::EcrireEntier(chemin, octets, {.lien = maj::natif::Lien::Remplace,
+                                                     .ecritureExigee = false,
+                                                     .droitsGardes = true,
+                                                     .modeSiNouveau = 0600,
+                                                     .durable = true});
 }
 
 Code Supprimer(const std::string& chemin) { return ::unlink(chemin.c_str()) == 0 ? 0 : Errno(); }

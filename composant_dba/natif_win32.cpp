@@ -6,6 +6,7 @@
 
 #include "champs.h"
 #include "natif.h"
+#include "platform/fichier_entier.h"
 #include "platform/win32/fichiers_natifs.h"
 #include "platform/win32/texte_large.h"
 
@@ -35,14 +36,11 @@ bool EstTropGrand(Code code) { return code == ERROR_FILE_TOO_LARGE; }
 
 // Rights come from the folder: the store's folder is the administrator's.
 Code RemplacerFichier(const std::string& chemin, std::string_view octets) {
-    return maj::win32::RemplacerFichier(chemin, octets);
-}
-
-Code Renommer(const std::string& source, const std::string& destination) {
-    return ::MoveFileExW(Large(source).c_str(), Large(destination).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? 0
-               : ::GetLastError();
+    return maj::natif::EcrireEntier(chemin, octets, {.lien = maj::natif::Lien::Remplace,
+                                                     .ecritureExigee = false,
+                                                     .droitsGardes = false,
+                                                     .modeSiNouveau = 0600,
+                                                     .durable = true});
 }
 
 Code Supprimer(const std::string& chemin) { return ::DeleteFileW(Large(chemin).c_str()) ? 0 : ::GetLastError(); }

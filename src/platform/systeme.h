@@ -50,8 +50,8 @@ public:
     virtual Resultat<bool> EstTermine() = 0;
     // Waits at most `delai`, returning as soon as the copy ends.
     virtual Erreur Attendre(std::chrono::milliseconds delai) = 0;
-    // Once ended: Succes, or why it failed, where the platform observes it;
-    // nothing before the end, nor where the platform cannot tell.
+    // Once ended: Succes, or why it failed; every copy tells it. Nothing
+    // before the end.
     virtual std::optional<Erreur> Issue() const { return std::nullopt; }
 };
 
@@ -72,7 +72,9 @@ public:
     virtual Erreur OuvrirAjoutEtFermer(const std::string& chemin) = 0;
     // Replaces the whole content so that the file holds either its old or its
     // new content, never anything in between. A link is followed and the file
-    // it names replaced; a dangling link fails and is left as it is.
+    // it names replaced; a dangling link fails and is left as it is. The file
+    // keeps its rights (permissions, owner, access list, attributes); one that
+    // may not be written is left as it is and the replacement fails.
     virtual Erreur RemplacerContenu(const std::string& chemin, std::string_view octets) = 0;
     virtual Resultat<NatureChemin> Examiner(const std::string& chemin) = 0;
     virtual Erreur CreerDossier(const std::string& chemin) = 0;
@@ -85,13 +87,15 @@ public:
 
     // Starts copying one file into a folder, under the file's own name. What
     // every copy guarantees, on every platform:
-    // - it replaces whatever lies at that name without a question;
+    // - the file is written beside its destination and put in place whole,
+    //   replacing whatever lies at that name without a question (a read-only
+    //   file too);
     // - it never writes through what lies there (a link, a pipe, a device):
     //   the name is given a new file;
     // - when it fails, the previous file is left whole, never half written;
     // - into a folder that is missing it fails rather than asks or creates it.
     // Starting fails only when the copy cannot be started at all; how the
-    // copy ended is its `Issue()`, where the platform observes it.
+    // copy ended is its `Issue()`.
     virtual Resultat<std::unique_ptr<CopieLancee>> DemarrerCopie(const std::string& fichier,
                                                                 const std::string& dossier) = 0;
 

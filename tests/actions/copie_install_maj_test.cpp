@@ -16,8 +16,27 @@
 #include "support/systeme_du_test.h"
 #include "ui/frm_maj.h"
 
+#include "platform/fichier_entier.h"
+
 #ifndef _WIN32
+#include <dirent.h>
+#include <dlfcn.h>
+
+#include "support/attributs_etendus.h"
 #include "support/limite_taille_fichiers.h"
+
+namespace {
+// How many times the program opened one folder for reading.
+int LecturesDeDossier = 0;
+std::string DossierCompte;
+}  // namespace
+
+// Counts, then does what the system does.
+extern "C" DIR* opendir(const char* chemin) {
+    static const auto systeme = reinterpret_cast<DIR* (*)(const char*)>(::dlsym(RTLD_NEXT, "opendir"));
+    if (!DossierCompte.empty() && DossierCompte == chemin) ++LecturesDeDossier;
+    return systeme(chemin);
+}
 #endif
 
 namespace maj::test {
@@ -40,6 +59,14 @@ protected:
     std::vector<std::string> Listes() {
         auto fichiers = variable.G_Fso->FichiersDuDossier(DossierSource());
         return fichiers.ok() ? *fichiers : std::vector<std::string>{};
+    }
+    // The names in a folder of the test, sorted.
+    std::vector<std::string> Noms(const std::string& relatif) const {
+        std::vector<std::string> noms;
+        for (const auto& entree : std::filesystem::directory_iterator(dossier.Chemin() / relatif))
+            noms.push_back(entree.path().filename().string());
+        std::sort(noms.begin(), noms.end());
+        return noms;
     }
     // What the operator was asked or shown.
     std::vector<std::string> Dialogues() const { return journal.Filtrer({"saisie", "critique", "information", "connexion"}); }
@@ -221,6 +248,8 @@ TEST_F(Copie, ACopyFailingPartWayLeavesThePreviousFileWhole) {
     EXPECT_EQ(noms, (std::vector<std::string>{"GROS.DAT", "MANIFESTE.TXT"}));
 }
 
+#endif
+
 // What the copy of a file killed before its end left beside it goes with the
 // next copy of that file; nothing else is touched.
 TEST_F(Copie, TheNextCopyRemovesWhatAKilledCopyLeft) {
@@ -228,13 +257,75 @@ TEST_F(Copie, TheNextCopyRemovesWhatAKilledCopyLeft) {
     dossier.Ecrire("base/INSTALLMAJ/A.DAT.majserveur-k1LL3d.tmp", "moitié");
     dossier.Ecrire("base/INSTALLMAJ/A.DAT.copie", "garde");
     EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("base")), Succes);
-    std::vector<std::string> noms;
-    for (const auto& entree : std::filesystem::directory_iterator(dossier.Chemin() / "base/INSTALLMAJ"))
-        noms.push_back(entree.path().filename().string());
-    std::sort(noms.begin(), noms.end());
-    EXPECT_EQ(noms, (std::vector<std::string>{"A.DAT", "A.DAT.copie"}));
+    EXPECT_EQ(Noms("base/INSTALLMAJ"), (std::vector<std::string>{"A.DAT", "A.DAT.copie"}));
 }
 
+// Another run copying the same package into the same base (two shares that
+// list it): its file in progress is not a leftover, and both copies end whole.
+TEST_F(Copie, AnotherRunsCopyInProgressIsLeftAlone) {
+    Source("A.DAT", "de ce run");
+    dossier.CreerDossier("base/INSTALLMAJ");
+    natif::FichierEntier autre;
+    ASSERT_EQ(autre.Ouvrir(reel.Joindre(dossier.Natif("base/INSTALLMAJ"), "A.DAT"),
+                           {.lien = natif::Lien::Remplace, .ecritureExigee = false, .durable = false}),
+              0u);
+    ASSERT_EQ(autre.Ecrire("de l'autre run"), 0u);
+    EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("base")), Succes);
+    EXPECT_EQ(dossier.Lire("base/INSTALLMAJ/A.DAT"), "de ce run");
+    EXPECT_EQ(Noms("base/INSTALLMAJ").size(), 2u);
+    EXPECT_EQ(autre.Valider(), 0u);
+    EXPECT_EQ(dossier.Lire("base/INSTALLMAJ/A.DAT"), "de l'autre run");
+    EXPECT_EQ(Noms("base/INSTALLMAJ"), std::vector<std::string>{"A.DAT"});
+}
+
+// A package file whose name is as long as the system allows (on Windows,
+// as long as its path there may be): its temporary name is cut to fit, and
+// the file lands under its whole name.
+TEST_F(Copie, AFileWithTheLongestNameIsCopied) {
+    const std::string base = "base au nom plus long que le programme";
+#ifdef _WIN32
+    const std::size_t longueur = MAX_PATH - 1 - reel.Joindre(dossier.Natif(base + "/INSTALLMAJ"), "").size();
+#else
+    const std::size_t longueur = 255;
+#endif
+    const std::vector<std::string> noms{std::string(longueur - 4, 'L') + ".DAT", std::string(longueur - 25, 'M') + ".DAT"};
+    for (const std::string& nom : noms) Source(nom, "contenu de " + nom.substr(0, 1));
+    dossier.CreerDossier(base + "/INSTALLMAJ");
+    EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif(base)), Succes);
+    for (const std::string& nom : noms)
+        EXPECT_EQ(dossier.Lire(base + "/INSTALLMAJ/" + nom), "contenu de " + nom.substr(0, 1));
+    EXPECT_EQ(Noms(base + "/INSTALLMAJ").size(), 2u);
+    EXPECT_TRUE(journal.Filtrer({"non copié"}).empty());
+}
+
+#ifndef _WIN32
+// The folder of a base is read for leftovers once, however many files are
+// copied into it, so that a package's copy costs in proportion to its files.
+TEST_F(Copie, TheBaseFolderIsReadOnceForTheLeftoversOfAllItsFiles) {
+    for (int k = 0; k < 40; ++k) Source("F" + std::to_string(k) + ".DAT", "f");
+    dossier.CreerDossier("base/INSTALLMAJ");
+    LecturesDeDossier = 0;
+    DossierCompte = dossier.Natif("base/INSTALLMAJ");
+    EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("base")), Succes);
+    DossierCompte.clear();
+    EXPECT_EQ(Noms("base/INSTALLMAJ").size(), 40u);
+    EXPECT_EQ(LecturesDeDossier, 1);
+}
+
+// An update file in place keeps its access list and extended attributes, as
+// it keeps its mode and owner.
+TEST_F(Copie, AFileInPlaceKeepsItsAccessListAndExtendedAttributes) {
+    Source("A.DAT", "nouveau");
+    dossier.Ecrire("base/INSTALLMAJ/A.DAT", "ancien");
+    const std::string chemin = dossier.Natif("base/INSTALLMAJ/A.DAT");
+    if (!PoserAttribut(chemin, AttributUtilisateur, "garde") || !PoserAttribut(chemin, AttributAcl, AclAvecUnUtilisateur()))
+        GTEST_SKIP() << "this file system keeps no extended attributes or access lists";
+    const auto acl = AttributEtendu(chemin, AttributAcl);
+    EXPECT_EQ(frm.CopieInstallMAJ(dossier.Natif("base")), Succes);
+    EXPECT_EQ(dossier.Lire("base/INSTALLMAJ/A.DAT"), "nouveau");
+    EXPECT_EQ(AttributEtendu(chemin, AttributUtilisateur), "garde");
+    EXPECT_EQ(AttributEtendu(chemin, AttributAcl), acl);
+}
 #endif
 
 // Through the whole run: the files land in the folder the server gives for

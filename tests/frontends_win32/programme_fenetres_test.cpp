@@ -4,7 +4,6 @@
 // keyboard, and the program's windows keep answering while a copy runs.
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cctype>
@@ -168,18 +167,14 @@ TEST_F(ProgrammeAvecFenetres, AnOperatorWhoCancelsTheLoginIsToldAndNothingIsTouc
     }
 }
 
-// Whether a copy command started by the program is running.
-bool CopieEnCours(DWORD programme) {
-    const HANDLE instantane = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (instantane == INVALID_HANDLE_VALUE) return false;
-    PROCESSENTRY32W entree{};
-    entree.dwSize = sizeof entree;
-    bool trouve = false;
-    for (BOOL suite = ::Process32FirstW(instantane, &entree); suite && !trouve;
-         suite = ::Process32NextW(instantane, &entree))
-        trouve = entree.th32ParentProcessID == programme && _wcsicmp(entree.szExeFile, L"xcopy.exe") == 0;
-    ::CloseHandle(instantane);
-    return trouve;
+// Whether a copy is under way in `dossier`: the file being written beside
+// its destination, under its temporary name.
+bool CopieEnCours(const std::string& dossier) {
+    WIN32_FIND_DATAW entree{};
+    const HANDLE recherche = ::FindFirstFileW(win32::Large(dossier + "\\*.majserveur-*.tmp").c_str(), &entree);
+    if (recherche == INVALID_HANDLE_VALUE) return false;
+    ::FindClose(recherche);
+    return true;
 }
 
 TEST_F(ProgrammeAvecFenetres, TheProgressWindowAnswersWhileALargeFileIsCopied) {
@@ -207,7 +202,7 @@ TEST_F(ProgrammeAvecFenetres, TheProgressWindowAnswersWhileALargeFileIsCopied) {
             ecran::AttendreDisparition(message);
             continue;
         }
-        if (!CopieEnCours(pid)) {
+        if (!CopieEnCours(DossierBase("Base Une") + "\\INSTALLMAJ")) {
             std::this_thread::sleep_for(10ms);
             continue;
         }

@@ -14,16 +14,18 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/fichier_entier.h"
 #include "platform/posix/systeme_posix.h"
 #include "run/constantes.h"
 #include "support/identites.h"
+#include "support/attributs_etendus.h"
 #include "support/partage_temporaire.h"
 
 namespace maj::posix {
 namespace {
 
 using namespace std::chrono_literals;
-using test::DossierTemporaire;
+using namespace test;
 namespace fs = std::filesystem;
 
 class Plateforme : public ::testing::Test {
@@ -202,6 +204,115 @@ TEST_F(Plateforme, ARewriteRemovesTheTemporaryFilesEarlierRewritesOfItLeft) {
     std::sort(attendu.begin(), attendu.end());
     EXPECT_EQ(Contenu(dossier.Chemin() / "partage"), attendu);
     for (const auto& nom : autres) EXPECT_EQ(dossier.Lire("partage/" + nom), "garde");
+}
+
+// A rewrite keeps what the system attaches to the file beside its mode and
+// owner: its access list (here one that lets another account write it) and
+// its extended attributes.
+TEST_F(Plateforme, ReplacingAContentKeepsTheFilesAccessListAndExtendedAttributes) {
+    dossier.Ecrire("partage/V.TXT", "ancien");
+    const std::string chemin = dossier.Natif("partage/V.TXT");
+    if (!PoserAttribut(chemin, AttributUtilisateur, "garde") || !PoserAttribut(chemin, AttributAcl, AclAvecUnUtilisateur()))
+        GTEST_SKIP() << "this file system keeps no extended attributes or access lists (" << std::strerror(errno) << ")";
+    const auto acl = AttributEtendu(chemin, AttributAcl);
+
+    EXPECT_EQ(systeme.RemplacerContenu(Partage("V.TXT"), "nouveau"), Succes);
+
+    EXPECT_EQ(dossier.Lire("partage/V.TXT"), "nouveau");
+    EXPECT_EQ(AttributEtendu(chemin, AttributUtilisateur), "garde");
+    EXPECT_EQ(AttributEtendu(chemin, AttributAcl), acl);
+}
+
+// A file with several names: its name gets the new content, whole, and the
+// other names keep the old file as it was (a rewrite in place could leave
+// it half written).
+TEST_F(Plateforme, AFileWithOtherNamesIsReplacedUnderItsOwnNameOnly) {
+    dossier.Ecrire("partage/V.TXT", "ancien");
+    ASSERT_EQ(::link(dossier.Natif("partage/V.TXT").c_str(), dossier.Natif("partage/AUTRE-NOM.TXT").c_str()), 0);
+    EXPECT_EQ(systeme.RemplacerContenu(Partage("V.TXT"), "nouveau"), Succes);
+    EXPECT_EQ(dossier.Lire("partage/V.TXT"), "nouveau");
+    EXPECT_EQ(dossier.Lire("partage/AUTRE-NOM.TXT"), "ancien");
+}
+
+// The temporary name is cut to fit, never the file's own: a file whose name
+// is as long as the file system allows is rewritten all the same.
+TEST_F(Plateforme, AFileWithTheLongestNameIsReplaced) {
+    std::string accents;
+    for (int i = 0; i < 254; ++i) accents += "é";
+    const std::pair<std::string, std::string> noms[] = {{std::string(255, 'V'), std::string(255, 'V')},
+                                                        {std::string(233, 'V'), std::string(233, 'V')},
+                                                        {std::string(234, 'V'), std::string(234, 'V')},
+                                                        {"V" + accents, "V" + std::string(254, '\xE9')}};
+    for (const auto& [texte, natif] : noms) {
+        dossier.Ecrire("partage/" + natif, "ancien");
+        EXPECT_EQ(systeme.RemplacerContenu(Partage(texte), "nouveau"), Succes) << natif.size();
+        EXPECT_EQ(dossier.Lire("partage/" + natif), "nouveau") << natif.size();
+    }
+    EXPECT_EQ(Contenu(dossier.Chemin() / "partage").size(), 4u);
+}
+
+// The part of a name its temporary names keep: the whole name where it fits,
+// else its beginning, cut between characters, so that the temporary name
+// holds in the limit counted in bytes (POSIX) or in UTF-16 units (Windows).
+TEST(NomTemporaire, KeepsAsMuchOfTheNameAsFitsCutBetweenCharacters) {
+    auto repete = [](std::string_view motif, int fois) {
+        std::string texte;
+        for (int i = 0; i < fois; ++i) texte += motif;
+        return texte;
+    };
+    const struct {
+        std::string nom;
+        bool enUtf16;
+        std::string garde;
+    } cas[] = {
+        {"VERSION.txt", false, "VERSION.txt"},
+        {std::string(233, 'a'), false, std::string(233, 'a')},
+        {std::string(255, 'a'), false, std::string(233, 'a')},
+        {repete("é", 120), false, repete("é", 116)},
+        {repete("é", 250), true, repete("é", 233)},
+        {repete("\xF0\x9F\x98\x80", 120), true, repete("\xF0\x9F\x98\x80", 116)},
+        {"a" + repete("\xE9", 300), false, "a" + repete("\xE9", 232)},
+    };
+    for (const auto& [nom, enUtf16, garde] : cas) {
+        EXPECT_EQ(natif::PartieGardee(nom, 255, enUtf16), garde) << nom.size() << " " << enUtf16;
+        const std::string temporaire = garde + ".majserveur-a1B2c3.tmp";
+        EXPECT_EQ(natif::CibleDuTemporaire(temporaire, false), garde);
+    }
+}
+
+// Another writer's temporary file beside the version file is its work in
+// progress, not a leftover: the rewrite leaves it, and the other writer puts
+// its content in place after.
+TEST_F(Plateforme, ARewriteLeavesTheTemporaryFileOfAWriterAtWork) {
+    dossier.Ecrire("partage/V.TXT", "ancien");
+    natif::FichierEntier autre;
+    ASSERT_EQ(autre.Ouvrir(dossier.Natif("partage/V.TXT"), {}), 0u);
+    EXPECT_EQ(systeme.RemplacerContenu(Partage("V.TXT"), "premier"), Succes);
+    EXPECT_EQ(Contenu(dossier.Chemin() / "partage").size(), 2u);
+    ASSERT_EQ(autre.Ecrire("second"), 0u);
+    EXPECT_EQ(autre.Valider(), 0u);
+    EXPECT_EQ(dossier.Lire("partage/V.TXT"), "second");
+    EXPECT_EQ(Contenu(dossier.Chemin() / "partage"), std::vector<std::string>{"V.TXT"});
+}
+
+// A writer killed while it wrote: its temporary file is nobody's any more,
+// and the next rewrite removes it.
+TEST_F(Plateforme, ARewriteRemovesTheTemporaryFileOfAKilledWriter) {
+    dossier.Ecrire("partage/V.TXT", "ancien");
+    const pid_t ecrivain = ::fork();
+    ASSERT_GE(ecrivain, 0);
+    if (ecrivain == 0) {
+        natif::FichierEntier fichier;
+        if (fichier.Ouvrir(dossier.Natif("partage/V.TXT"), {}) == 0 && fichier.Ecrire("moiti") == 0) ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int etat = 0;
+    ASSERT_EQ(::waitpid(ecrivain, &etat, 0), ecrivain);
+    ASSERT_TRUE(WIFSIGNALED(etat)) << etat;
+    EXPECT_EQ(Contenu(dossier.Chemin() / "partage").size(), 2u);
+
+    EXPECT_EQ(systeme.RemplacerContenu(Partage("V.TXT"), "nouveau"), Succes);
+    EXPECT_EQ(Contenu(dossier.Chemin() / "partage"), std::vector<std::string>{"V.TXT"});
 }
 
 TEST_F(Plateforme, PathsAreExaminedAndFoldersCreated) {

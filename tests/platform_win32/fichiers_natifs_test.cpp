@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/fichier_entier.h"
 #include "support/partage_temporaire.h"
 
 namespace maj::test {
@@ -15,6 +16,15 @@ namespace {
 using namespace maj::win32;
 
 const std::string Partage = "\\\\127.0.0.1\\MERVANT";
+
+// As the stand-in writes its store.
+DWORD RemplacerFichier(const std::string& chemin, std::string_view octets) {
+    return natif::EcrireEntier(chemin, octets, {.lien = natif::Lien::Remplace,
+                                                .ecritureExigee = false,
+                                                .droitsGardes = false,
+                                                .modeSiNouveau = 0600,
+                                                .durable = true});
+}
 
 class FichiersNatifs : public ::testing::Test {
 protected:

@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <algorithm>
 #include <chrono>
 #include <set>
 
 #include "files/lignes.h"
 #include "platform/win32/com/com_initialise.h"
+#include "platform/win32/erreurs_win32.h"
 #include "platform/win32/fichiers_natifs.h"
 #include "platform/win32/texte_large.h"
 #include "support/faux_composant.h"
@@ -263,9 +267,9 @@ TEST_F(SystemeSurPartage, TheListingIsTheFileSystemObjectsOnTheShare) {
     EXPECT_EQ(*fichiers, (std::vector<std::string>{Partage + "\\PAQUET\\A.DAT", Partage + "\\PAQUET\\b é'c.DAT"}));
 }
 
-// The real copy command, into folders whose paths hold spaces and an
-// apostrophe, through the program's own copy of the update files.
-TEST_F(SystemeSurPartage, TheUpdateFilesAreCopiedByTheSystemsCopyCommand) {
+// The program's own copy of the update files, into folders whose paths hold
+// spaces and an apostrophe.
+TEST_F(SystemeSurPartage, TheUpdateFilesAreCopiedIntoFoldersOfAnyName) {
     dossier.Ecrire("programme/INSTALLMAJ/MAJ 733.DAT", "contenu\r\n\xE9");
     dossier.Ecrire("programme/INSTALLMAJ/l'autre fichier.TXT", "autre");
     dossier.CreerDossier("partage/BASE D'ÉTÉ 2/INSTALLMAJ");
@@ -278,20 +282,8 @@ TEST_F(SystemeSurPartage, TheUpdateFilesAreCopiedByTheSystemsCopyCommand) {
     EXPECT_EQ(dossier.Lire("partage/BASE D'ÉTÉ 2/INSTALLMAJ/MAJ 733.DAT"), "seconde");
 }
 
-TEST_F(SystemeSurPartage, TheCopyCommandIsTheSystemFoldersXcopy) {
-    auto commande = CommandeCopie("C:\\a b\\f.txt", Partage);
-    ASSERT_TRUE(commande.ok());
-    auto programme = ProgrammeCopie();
-    ASSERT_TRUE(programme.ok());
-    wchar_t systeme32[MAX_PATH];
-    ASSERT_GT(::GetSystemDirectoryW(systeme32, MAX_PATH), 0u);
-    EXPECT_EQ(*programme, Etroit(systeme32) + "\\xcopy.exe");
-    EXPECT_EQ(commande->arguments, (std::vector<std::string>{*programme, "C:\\a b\\f.txt", Partage, "/C", "/Y"}));
-}
-
-// Into a missing folder the copy command would ask its question for ever:
-// each file's copy fails at once, without starting it, and the copy of the
-// update goes on with the next file.
+// Into a missing folder nothing is created: each file's copy fails at once,
+// and the copy of the update goes on with the next file.
 TEST_F(SystemeSurPartage, AMissingDestinationFailsAtOnceWithoutStartingTheCopy) {
     dossier.Ecrire("programme/INSTALLMAJ/MAJ.DAT", "x");
     dossier.Ecrire("programme/INSTALLMAJ/MAJ2.DAT", "y");
@@ -317,7 +309,7 @@ TEST_F(SystemeSurPartage, AMissingDestinationFailsAtOnceWithoutStartingTheCopy) 
     EXPECT_EQ(dossier.Lire("partage/FICHIER/INSTALLMAJ"), "un fichier, pas un dossier");
 }
 
-// The copy command's outcome, from its exit code once it has ended.
+// Every started copy tells its outcome once it has ended.
 TEST_F(SystemeSurPartage, AStartedCopyTellsItsOutcome) {
     dossier.Ecrire("partage/PAQUET/MAJ.DAT", "x");
     dossier.CreerDossier("partage/BASE/INSTALLMAJ");
@@ -335,6 +327,120 @@ TEST_F(SystemeSurPartage, AStartedCopyTellsItsOutcome) {
         EXPECT_EQ((*copie)->Issue()->echec(), !reussie) << source;
     }
     EXPECT_EQ(dossier.Lire("partage/BASE/INSTALLMAJ/MAJ.DAT"), "x");
+}
+
+// A copy keeps what the system's copy command keeps: the source's last write
+// time and its attributes, read-only aside; what lay at the name, a
+// read-only file or a link, is replaced, and the link's target untouched.
+TEST_F(SystemeSurPartage, ACopyKeepsTheSourcesTimeAndAttributesAndReplacesWhatLayThere) {
+    dossier.Ecrire("partage/PAQUET/A.DAT", "nouveau a");
+    dossier.Ecrire("partage/PAQUET/B.DAT", "nouveau b");
+    dossier.Ecrire("partage/PAQUET/C.DAT", "nouveau c");
+    const std::wstring a = Large(Partage + "\\PAQUET\\A.DAT");
+    FILETIME autrefois{};
+    SYSTEMTIME date{2001, 2, 0, 3, 4, 5, 6, 0};
+    ASSERT_TRUE(::SystemTimeToFileTime(&date, &autrefois));
+    {
+        Poignee source(::CreateFileW(a.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(::SetFileTime(source.get(), nullptr, nullptr, &autrefois));
+    }
+    ASSERT_TRUE(::SetFileAttributesW(a.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+    dossier.Ecrire("partage/BASE/INSTALLMAJ/B.DAT", "ancien b, en lecture seule");
+    ASSERT_TRUE(::SetFileAttributesW(Large(Partage + "\\BASE\\INSTALLMAJ\\B.DAT").c_str(), FILE_ATTRIBUTE_READONLY));
+    dossier.Ecrire("ailleurs/CIBLE.DAT", "hors de la base");
+    const std::wstring lien = Large(Partage + "\\BASE\\INSTALLMAJ\\C.DAT");
+    const bool avecLien = ::CreateSymbolicLinkW(lien.c_str(), Large(dossier.Natif("ailleurs/CIBLE.DAT")).c_str(), 0);
+
+    for (const char* nom : {"A.DAT", "B.DAT", "C.DAT"}) {
+        auto copie = systeme.DemarrerCopie(Partage + "\\PAQUET\\" + nom, Partage + "\\BASE\\INSTALLMAJ");
+        ASSERT_TRUE(copie.ok()) << nom;
+        ASSERT_EQ((*copie)->Attendre(10s), Succes);
+        ASSERT_TRUE((*copie)->Issue().has_value()) << nom;
+        EXPECT_EQ(*(*copie)->Issue(), Succes) << nom;
+    }
+
+    WIN32_FILE_ATTRIBUTE_DATA copieA{};
+    ASSERT_TRUE(::GetFileAttributesExW(Large(Partage + "\\BASE\\INSTALLMAJ\\A.DAT").c_str(), GetFileExInfoStandard, &copieA));
+    EXPECT_EQ(::CompareFileTime(&copieA.ftLastWriteTime, &autrefois), 0);
+    EXPECT_EQ(copieA.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE),
+              static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(dossier.Lire("partage/BASE/INSTALLMAJ/A.DAT"), "nouveau a");
+    EXPECT_EQ(dossier.Lire("partage/BASE/INSTALLMAJ/B.DAT"), "nouveau b");
+    EXPECT_EQ(dossier.Lire("partage/BASE/INSTALLMAJ/C.DAT"), "nouveau c");
+    if (avecLien) {
+        EXPECT_EQ(::GetFileAttributesW(lien.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+        EXPECT_FALSE(std::filesystem::is_symlink(dossier.Chemin() / "partage/BASE/INSTALLMAJ/C.DAT"));
+    }
+    EXPECT_EQ(dossier.Lire("ailleurs/CIBLE.DAT"), "hors de la base");
+    std::vector<std::string> noms;
+    for (const auto& entree : std::filesystem::directory_iterator(dossier.Chemin() / "partage/BASE/INSTALLMAJ"))
+        noms.push_back(Etroit(entree.path().filename().wstring()));
+    std::sort(noms.begin(), noms.end());
+    EXPECT_EQ(noms, (std::vector<std::string>{"A.DAT", "B.DAT", "C.DAT"}));
+}
+
+// A large file is copied a block per wait, so that the runner serves the
+// windows between blocks, and appears under its name only once whole.
+TEST_F(SystemeSurPartage, ALargeCopyGoesABlockAtATimeAndAppearsWhole) {
+    const std::string contenu(3 * (1 << 20) + 5, 'g');
+    dossier.Ecrire("partage/PAQUET/GROS.DAT", contenu);
+    dossier.CreerDossier("partage/BASE");
+    auto copie = systeme.DemarrerCopie(Partage + "\\PAQUET\\GROS.DAT", Partage + "\\BASE");
+    ASSERT_TRUE(copie.ok());
+    int attentes = 0;
+    while (!(*copie)->EstTermine().valeur_ou(true)) {
+        EXPECT_FALSE(std::filesystem::exists(dossier.Chemin() / "partage/BASE/GROS.DAT"));
+        ASSERT_EQ((*copie)->Attendre(0ms), Succes);
+        ++attentes;
+        ASSERT_LT(attentes, 100);
+    }
+    EXPECT_EQ(attentes, 5);  // four blocks, then the file put in place
+    EXPECT_EQ(dossier.Lire("partage/BASE/GROS.DAT"), contenu);
+}
+
+// The version file keeps what the system attaches to it: its attributes and
+// its access list (here one that lets everyone write it).
+TEST_F(SystemeSurPartage, TheVersionFileKeepsItsAttributesAndAccessList) {
+    dossier.Ecrire("partage/TARMELDON/VERSION.txt", "7.32\r\n");
+    const std::wstring chemin = Large(Partage + "\\TARMELDON\\VERSION.txt");
+    PSECURITY_DESCRIPTOR voulu = nullptr;
+    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;SY)(A;;FA;;;WD)", SDDL_REVISION_1,
+                                                                       &voulu, nullptr));
+    ASSERT_TRUE(::SetFileSecurityW(chemin.c_str(), DACL_SECURITY_INFORMATION, voulu));
+    ::LocalFree(voulu);
+    ASSERT_TRUE(::SetFileAttributesW(chemin.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    auto acces = [&] {
+        PACL liste = nullptr;
+        PSECURITY_DESCRIPTOR descripteur = nullptr;
+        if (::GetNamedSecurityInfoW(chemin.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &liste,
+                                    nullptr, &descripteur) != ERROR_SUCCESS)
+            return std::wstring(L"?");
+        LPWSTR texte = nullptr;
+        ::ConvertSecurityDescriptorToStringSecurityDescriptorW(descripteur, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                               &texte, nullptr);
+        std::wstring resultat = texte != nullptr ? texte : L"?";
+        ::LocalFree(texte);
+        ::LocalFree(descripteur);
+        return resultat;
+    };
+    const std::wstring avant = acces();
+
+    EXPECT_EQ(systeme.RemplacerContenu(Partage + "\\TARMELDON\\VERSION.txt", "\r\n7.32\r\n"), Succes);
+
+    EXPECT_EQ(dossier.Lire("partage/TARMELDON/VERSION.txt"), "\r\n7.32\r\n");
+    EXPECT_EQ(Etroit(acces()), Etroit(avant));
+    EXPECT_EQ(::GetFileAttributesW(chemin.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE),
+              static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+}
+
+// A version file marked read-only is left as it is.
+TEST_F(SystemeSurPartage, AReadOnlyVersionFileIsNotRewritten) {
+    dossier.Ecrire("partage/TARMELDON/VERSION.txt", "7.32\r\n");
+    const std::wstring chemin = Large(Partage + "\\TARMELDON\\VERSION.txt");
+    ASSERT_TRUE(::SetFileAttributesW(chemin.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(systeme.RemplacerContenu(Partage + "\\TARMELDON\\VERSION.txt", "\r\n7.32\r\n"), ERR_PERMISSION_REFUSEE);
+    ::SetFileAttributesW(chemin.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(dossier.Lire("partage/TARMELDON/VERSION.txt"), "7.32\r\n");
 }
 
 TEST_F(SystemeSurPartage, TheUserIsTheSystemsWholeName) {

@@ -13,7 +13,7 @@
 
 #include "run/banc_traitement.h"
 #ifdef _WIN32
-#include "platform/win32/journal_evenements.h"
+#include "platform/win32/erreurs_win32.h"
 #endif
 
 namespace maj::test {

@@ -15,6 +15,7 @@
 
 #include "platform/posix/code_page.h"
 #include "platform/posix/erreurs_posix.h"
+#include "platform/fichier_entier.h"
 #include "platform/posix/fichiers_natifs.h"
 #include "run/constantes.h"
 
@@ -149,8 +150,18 @@ Erreur SystemePosix::OuvrirAjoutEtFermer(const std::string& chemin) {
 Erreur SystemePosix::RemplacerContenu(const std::string& chemin, std::string_view octets) {
     auto natif = CheminNatif(chemin);
     if (!natif.ok()) return natif.erreur();
-    const int erreur = RemplacerFichierDuProgramme(*natif, octets, 0666);
-    return erreur == 0 ? Succes : DepuisErrno(erreur);
+    natif::FichierEntier fichier;
+    natif::Code erreur = fichier.Ouvrir(*natif, {.lien = natif::Lien::Suivi,
+                                                 .ecritureExigee = true,
+                                                 .droitsGardes = true,
+                                                 .modeSiNouveau = 0666,
+                                                 .durable = true});
+    if (erreur == 0) {
+        fichier.RetirerRestes();
+        erreur = fichier.Ecrire(octets);
+    }
+    if (erreur == 0) erreur = fichier.Valider();
+    return erreur == 0 ? Succes : DepuisErrno(static_cast<int>(erreur));
 }
 
 Resultat<NatureChemin> SystemePosix::Examiner(const std::string& chemin) {

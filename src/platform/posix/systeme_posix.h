@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/fichier_entier.h"
 #include "platform/posix/fichiers_natifs.h"
 #include "platform/systeme.h"
 
@@ -59,6 +60,9 @@ private:
     EncodageNoms encodage_;
     // Each path this system holds a lock on, open and locked.
     std::map<std::string, Descripteur> reservations_;
+    // What killed copies left in each folder copied into, listed at the
+    // folder's first copy of the run.
+    std::map<std::string, natif::Restes> restes_;
 };
 
 // The folder holding the running program's executable (native path).

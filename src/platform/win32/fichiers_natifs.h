@@ -1,6 +1,7 @@
 #pragma once
 // File operations on native Windows paths, shared by the Win32 system layer
-// and by the stand-in database component. Paths are UTF-8 texts, passed to
+// and by the stand-in database component (a file written whole is
+// platform/fichier_entier.h). Paths are UTF-8 texts, passed to
 // the wide functions of the system. Each reports the system's own error code
 // (GetLastError), 0 for success, so that its caller can map it to its own
 // numbers or name it to the operator.
@@ -37,19 +38,6 @@ private:
 // The whole content of a regular file, failing with ERROR_FILE_TOO_LARGE
 // beyond `maximum` bytes.
 [[nodiscard]] DWORD LireTout(const std::string& chemin, std::size_t maximum, std::string& octets);
-
-// Replaces the content of `chemin` so that it holds either its old or its new
-// content, never anything in between: the new content is written to a
-// temporary file beside it, flushed to disk and moved over it in one step.
-// On failure the temporary file is removed and the old content stays.
-[[nodiscard]] DWORD RemplacerFichier(const std::string& chemin, std::string_view octets);
-
-// RemplacerFichier for a file that the run rewrites, holding the share: the
-// temporary file is named "NAME.majserveur-XXXXXX.tmp", a name no other file
-// is given, and those that earlier replacements of the same file left behind
-// (they were killed) are removed first. A link is followed and the file it
-// names replaced; a dangling link fails and stays as it is.
-[[nodiscard]] DWORD RemplacerFichierDuProgramme(const std::string& chemin, std::string_view octets);
 
 // The names of the regular files (neither folders nor devices) lying directly
 // in `dossier`, in the folder's own order.

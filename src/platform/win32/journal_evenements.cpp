@@ -17,14 +17,6 @@ std::wstring VersUtf16(std::string_view texte) {
     return large;
 }
 
-std::string VersUtf8(const wchar_t* texte, int longueur) {
-    const int taille = ::WideCharToMultiByte(CP_UTF8, 0, texte, longueur, nullptr, 0, nullptr, nullptr);
-    if (taille <= 0) return {};
-    std::string etroit(static_cast<std::size_t>(taille), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, texte, longueur, etroit.data(), taille, nullptr, nullptr);
-    return etroit;
-}
-
 }  // namespace
 
 JournalEvenements::JournalEvenements() : source_(::RegisterEventSourceW(nullptr, SourceJournal)) {}
@@ -44,17 +36,6 @@ void JournalEvenements::Noter(Gravite gravite, std::string_view evenement) {
         ++perdues_;
 }
 
-std::string TexteErreurWindows(unsigned long code) {
-    wchar_t* texte = nullptr;
-    const DWORD longueur = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-        reinterpret_cast<LPWSTR>(&texte), 0, nullptr);
-    if (longueur == 0 || texte == nullptr) return {};
-    DWORD fin = longueur;
-    while (fin > 0 && (texte[fin - 1] == L'\r' || texte[fin - 1] == L'\n' || texte[fin - 1] == L' ')) --fin;
-    std::string utf8 = VersUtf8(texte, static_cast<int>(fin));
-    ::LocalFree(texte);
-    return utf8;
 }
 
 }  // namespace maj::win32

@@ -32,8 +32,5 @@ private:
     int perdues_ = 0;
 };
 
-// The system's text for an error code (GetLastError), in UTF-8, without its
-// line end; "" when the system has none.
-std::string TexteErreurWindows(unsigned long code);
 
 }  // namespace maj::win32

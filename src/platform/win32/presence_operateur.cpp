@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/win32/systeme_win32.h"
+#include "platform/win32/erreurs_win32.h"
 
 namespace maj::win32 {
 

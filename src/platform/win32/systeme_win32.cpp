@@ -4,9 +4,10 @@
 #include <limits>
 #include <vector>
 
+#include "platform/fichier_entier.h"
 #include "platform/win32/com/listeur_fso.h"
+#include "platform/win32/erreurs_win32.h"
 #include "platform/win32/fichiers_natifs.h"
-#include "platform/win32/journal_evenements.h"
 #include "platform/win32/texte_large.h"
 
 namespace maj::win32 {
@@ -56,29 +57,6 @@ Erreur EchecSurFichier(DWORD code, const std::string& chemin) {
 }
 
 }  // namespace
-
-Erreur DepuisCodeWin32(DWORD code) {
-    Erreur erreur;
-    switch (code) {
-        case ERROR_SUCCESS: return ERR_INTERNE;
-        case ERROR_FILE_NOT_FOUND: erreur = ERR_FICHIER_INTROUVABLE; break;
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_DRIVE:
-        case ERROR_BAD_NETPATH:
-        case ERROR_BAD_NET_NAME:
-        case ERROR_INVALID_NAME:
-        case ERROR_DIRECTORY: erreur = ERR_CHEMIN_INTROUVABLE; break;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_WRITE_PROTECT:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION: erreur = ERR_PERMISSION_REFUSEE; break;
-        case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS: erreur = ERR_ACCES_CHEMIN; break;
-        default: erreur = ERR_ES_PERIPHERIQUE; break;
-    }
-    erreur.systeme = static_cast<std::int32_t>(code);
-    return erreur;
-}
 
 Resultat<std::wstring> CheminLarge(const std::string& chemin) {
     if (chemin.find('\0') != std::string::npos) return ERR_ARGUMENT_INVALIDE;
@@ -143,7 +121,17 @@ Erreur SystemeWin32::OuvrirAjoutEtFermer(const std::string& chemin) {
 
 Erreur SystemeWin32::RemplacerContenu(const std::string& chemin, std::string_view octets) {
     if (chemin.find('\0') != std::string::npos) return ERR_ARGUMENT_INVALIDE;
-    const DWORD code = RemplacerFichierDuProgramme(chemin, octets);
+    natif::FichierEntier fichier;
+    natif::Code code = fichier.Ouvrir(chemin, {.lien = natif::Lien::Suivi,
+                                               .ecritureExigee = true,
+                                               .droitsGardes = true,
+                                               .modeSiNouveau = 0666,
+                                               .durable = true});
+    if (code == 0) {
+        fichier.RetirerRestes();
+        code = fichier.Ecrire(octets);
+    }
+    if (code == 0) code = fichier.Valider();
     return code == 0 ? Succes : EchecSurFichier(code, chemin);
 }
 
@@ -185,56 +173,6 @@ std::string SystemeWin32::DepuisCodePage(std::string_view octets) const {
     return Etroit(large);
 }
 
-Resultat<std::string> ProgrammeCopie() {
-    const UINT taille = ::GetSystemDirectoryW(nullptr, 0);
-    if (taille == 0) return DepuisCodeWin32(::GetLastError());
-    std::wstring dossier(taille, L'\0');
-    const UINT ecrits = ::GetSystemDirectoryW(dossier.data(), taille);
-    if (ecrits == 0 || ecrits >= taille) return DepuisCodeWin32(::GetLastError());
-    dossier.resize(ecrits);
-    return Etroit(dossier) + "\\xcopy.exe";
-}
-
-Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string& dossier) {
-    auto programme = ProgrammeCopie();
-    if (!programme.ok()) return programme.erreur();
-    return Commande{{*programme, fichier, dossier, "/C", "/Y"}};
-}
-
-namespace {
-
-// A copy that was never started, since it could only have failed: it has
-// ended, with the reason.
-class CopieEchouee : public CopieLancee {
-public:
-    explicit CopieEchouee(Erreur erreur) : erreur_(erreur) {}
-    Resultat<bool> EstTermine() override { return true; }
-    Erreur Attendre(std::chrono::milliseconds) override { return Succes; }
-    std::optional<Erreur> Issue() const override { return erreur_; }
-
-private:
-    Erreur erreur_;
-};
-
-}  // namespace
-
-// Each file is copied by the system's copy command, run through the runner
-// rather than inside the program, so that the windows are served while a
-// large file copies. The system's own copy command is named by its full path:
-// one found first in the program's folder is never started instead.
-Resultat<std::unique_ptr<CopieLancee>> SystemeWin32::DemarrerCopie(const std::string& fichier,
-                                                                  const std::string& dossier) {
-    auto commande = CommandeCopie(fichier, dossier);
-    if (!commande.ok()) return commande.erreur();
-    // A line the command cannot be given fails to start, before anything else.
-    if (auto ligne = LigneDeCommande(commande->arguments); !ligne.ok()) return ligne.erreur();
-    auto attributs = Attributs(dossier);
-    if (!attributs.ok() && attributs.erreur() == ERR_ARGUMENT_INVALIDE) return attributs.erreur();
-    if (!attributs.ok() || !(*attributs & FILE_ATTRIBUTE_DIRECTORY)) {
-        const Erreur pasDeDossier = attributs.ok() ? DepuisCodeWin32(ERROR_DIRECTORY) : attributs.erreur();
-        return std::unique_ptr<CopieLancee>(std::make_unique<CopieEchouee>(pasDeDossier));
-    }
-    return Demarrer(*commande);
 }
 
 Resultat<std::string> SystemeWin32::NomUtilisateur() {

@@ -11,15 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/fichier_entier.h"
 #include "platform/systeme.h"
 
 namespace maj::win32 {
-
-// A command as an argument vector: no path is ever split or interpreted.
-struct Commande {
-    std::vector<std::string> arguments;
-    friend bool operator==(const Commande&, const Commande&) = default;
-};
 
 class SystemeWin32 : public Systeme {
 public:
@@ -44,9 +39,7 @@ public:
 
     std::string DepuisCodePage(std::string_view octets) const override;
 
-    // The system's copy command, started for one file; into a folder that
-    // is not there it is not started (it would ask, for ever, in its
-    // minimized window) and the copy ends at once, failed.
+    // The copy made inside the program (copie_win32.cpp).
     Resultat<std::unique_ptr<CopieLancee>> DemarrerCopie(const std::string& fichier,
                                                         const std::string& dossier) override;
 
@@ -56,14 +49,13 @@ public:
 
     std::string TexteErreurSysteme(std::int32_t code) const override;
 
-    // Starts a command, minimized; fails at once when it cannot be started.
-    // The copy command is awaited as the copy it makes.
-    Resultat<std::unique_ptr<CopieLancee>> Demarrer(const Commande& commande);
-
 private:
     std::string dossierProgramme_;
     // Each lock this system holds, by its object's name.
     std::map<std::wstring, HANDLE> reservations_;
+    // What killed copies left in each folder copied into, listed at the
+    // folder's first copy of the run.
+    std::map<std::string, natif::Restes> restes_;
 };
 
 // The name of the kernel object of the lock on a path, for every session of
@@ -71,26 +63,11 @@ private:
 // which a name cannot hold, as slashes.
 std::wstring NomReservation(const std::string& chemin);
 
-// The copy command for one file into a folder: the system's xcopy by its
-// full path, going on after a failed file (/C) and overwriting without a
-// question (/Y).
-Resultat<Commande> CommandeCopie(const std::string& fichier, const std::string& dossier);
-
 // The folder holding the running program's executable (UTF-8 path).
 Resultat<std::string> DossierExecutable();
 
 // A path as the wide functions take it; fails for a path holding a NUL, which
 // the system would cut there and so name another file.
 Resultat<std::wstring> CheminLarge(const std::string& chemin);
-
-// The system folder's copy command (xcopy.exe), by its full path.
-Resultat<std::string> ProgrammeCopie();
-
-// The command line that hands each argument whole to a program parsing it by
-// the usual Windows rules; fails for an argument no command line can carry.
-Resultat<std::wstring> LigneDeCommande(const std::vector<std::string>& arguments);
-
-// The program's error number for a system error code, which it carries.
-Erreur DepuisCodeWin32(DWORD code);
 
 }  // namespace maj::win32

@@ -74,7 +74,7 @@ protected:
     DossierTemporaire dossier;
     SystemeDuTest reel{dossier, dossier.Natif("programme")};
     SystemeEspion espion{reel};
-    Journal journal;
+    Appels journal;
     FauxComposant composant{journal};
     OperateurScripte operateur{journal};
     Variable variable;

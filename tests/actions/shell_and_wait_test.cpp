@@ -67,7 +67,7 @@ protected:
 
     DossierTemporaire dossier;
     SystemeDuTest systeme{dossier, dossier.Natif("programme")};
-    Journal journal;
+    Appels journal;
     FauxComposant composant{journal};
     OperateurScripte operateur{journal};
     Variable variable;

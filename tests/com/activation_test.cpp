@@ -15,8 +15,8 @@
 #include "platform/win32/com/com_initialise.h"
 #include "platform/win32/systeme_win32.h"
 #include "platform/win32/texte_large.h"
-#include "standin/disposition.h"
-#include "support/journal.h"
+#include "composant_dba/disposition.h"
+#include "support/appels.h"
 #include "support/operateur_scripte.h"
 #include "ui/frm_maj.h"
 
@@ -224,7 +224,7 @@ TEST_F(ComposantInscrit, WithTheComponentUnregisteredTheConnectionFailsAndSoDoes
     ASSERT_EQ(Executer(regsvr32 + L"/u \"" + win32::Large(dll) + L"\""), 0);
 
     win32::SystemeWin32 systemeWin32(dossier);
-    Journal journal;
+    Appels journal;
     OperateurScripte operateur(journal);
     Variable variable;
     Frm_MAJ frm(systemeWin32, activation, operateur, variable);

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "e2e/terrain.h"
-#include "standin/lancement.h"
+#include "composant_dba/lancement.h"
 
 namespace maj::test {
 namespace {

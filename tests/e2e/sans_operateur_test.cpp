@@ -5,7 +5,7 @@
 
 #include "e2e/terrain.h"
 #include "e2e/textes_attendus.h"
-#include "standin/disposition.h"
+#include "composant_dba/disposition.h"
 
 namespace maj::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "e2e/terrain.h"
 
-#include "standin/disposition.h"
+#include "composant_dba/disposition.h"
 
 namespace maj::test {
 

@@ -7,7 +7,7 @@
 
 #include "e2e/journal_extrait.h"
 #include "e2e/terrain.h"
-#include "standin/lancement.h"
+#include "composant_dba/lancement.h"
 
 namespace maj::test {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "e2e/terrain.h"
-#include "standin/disposition.h"
+#include "composant_dba/disposition.h"
 
 namespace maj::test {
 namespace {

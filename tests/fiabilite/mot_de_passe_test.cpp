@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "e2e/terrain.h"
-#include "standin/disposition.h"
+#include "composant_dba/disposition.h"
 #include "support/memoire.h"
 #include "support/pty.h"
 

@@ -66,7 +66,7 @@ protected:
     DossierTemporaire dossier;
     SystemeDuTest reel{dossier, dossier.Natif("programme")};
     SystemeLecturesControlees controle{reel};
-    Journal journal;
+    Appels journal;
     FauxComposant composant{journal};
     OperateurScripte operateur{journal};
     Variable variable;

@@ -54,7 +54,7 @@ protected:
     DossierTemporaire dossier;
     SystemeDuTest reel{dossier, dossier.Natif("programme")};
     SystemeLecturesControlees controle{reel};
-    Journal journal;
+    Appels journal;
     FauxComposant composant{journal};
     OperateurScripte operateur{journal};
     Variable variable;

@@ -77,7 +77,7 @@ void FermerMessage(QWidget* boite) { qobject_cast<QMessageBox*>(boite)->button(Q
 struct Essai {
     test::DossierTemporaire dossier;
     posix::SystemePosix systeme{dossier.Natif("partage"), dossier.Natif("programme")};
-    test::Journal journal;
+    test::Appels journal;
     test::FauxComposant composant{journal};
 
     Essai() {

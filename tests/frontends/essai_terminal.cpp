@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     }
     const std::string racine = argv[1];
     maj::posix::SystemePosix systeme(racine + "/partage", racine + "/programme");
-    maj::test::Journal journal;
+    maj::test::Appels journal;
     maj::test::FauxComposant composant(journal);
     composant.connexion = [](const maj::test::Session& session) {
         return session.utilisateur == "dupont" && session.motPasse == "s3cret" ? maj::Succes

@@ -462,7 +462,7 @@ void FenetresQtTest::RunComplet() {
     dossier.CreerDossier("bases/A/INSTALLMAJ");
     dossier.CreerDossier("bases/B/INSTALLMAJ");
     posix::SystemePosix systeme(dossier.Natif("partage"), dossier.Natif("programme"));
-    test::Journal journal;
+    test::Appels journal;
     test::FauxComposant composant(journal);
 
     // While the default login is tried: the window shows, disabled, under

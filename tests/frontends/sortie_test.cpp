@@ -31,7 +31,7 @@ TEST_P(Sortie, FollowsHowTheRunEnded) {
     dossier.Ecrire("partage/BASES.TXT", "A\r\nB\r\nC\r\n");
     dossier.CreerDossier("programme/INSTALLMAJ");
     posix::SystemePosix systeme(dossier.Natif("partage"), dossier.Natif("programme"));
-    Journal journal;
+    Appels journal;
     FauxComposant composant(journal);
     GetParam().programmer(composant);
     std::ostringstream erreurs;
@@ -88,7 +88,7 @@ TEST(CodeSortie, AnotherRunOnTheShareHasAStatusOfItsOwn) {
     posix::SystemePosix autreRun(dossier.Natif("partage"), dossier.Natif("programme"));
     ASSERT_EQ(autreRun.Reserver(std::string(constantes::PARTAGE)), Succes);
     posix::SystemePosix systeme(dossier.Natif("partage"), dossier.Natif("programme"));
-    Journal journal;
+    Appels journal;
     FauxComposant composant(journal);
     std::ostringstream erreurs;
     SansOperateur fenetres(erreurs);

@@ -15,7 +15,7 @@
 #include "frontends_win32/ecran.h"
 #include "frontends_win32/programme_lance.h"
 #include "platform/win32/texte_large.h"
-#include "standin/disposition.h"
+#include "composant_dba/disposition.h"
 
 namespace maj::test {
 namespace {

@@ -58,7 +58,7 @@ protected:
     ComInitialise com;
     DossierTemporaire dossier;
     SystemeWin32 systeme{dossier.Natif("programme")};
-    Journal journal;
+    Appels journal;
     FauxComposant composant{journal};
     OperateurScripte operateur{journal};
     Variable variable;

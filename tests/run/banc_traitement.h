@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/faux_composant.h"
-#include "support/journal.h"
+#include "support/appels.h"
 #include "support/operateur_scripte.h"
 #include "support/partage_temporaire.h"
 #include "support/systeme_du_test.h"
@@ -61,7 +61,7 @@ protected:
 
     DossierTemporaire dossier;
     SystemeDuTest systeme;
-    Journal journal;
+    Appels journal;
     JournalDuTraitement journalDuTraitement;
     FauxComposant composant{journal};
     OperateurScripte operateur{journal};

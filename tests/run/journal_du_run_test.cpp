@@ -41,7 +41,7 @@ protected:
 
     DossierTemporaire dossier;
     SystemeDuTest systeme{dossier, ""};
-    Journal appels;
+    Appels appels;
     FauxComposant composant{appels};
     ListeBases bases;
     JournalDuTraitement lignes;
@@ -259,7 +259,7 @@ TEST(JournalPerdu, TheLastLineCountsTheLinesTheSinksLost) {
     };
     DossierTemporaire dossier;
     SystemeDuTest systeme{dossier, ""};
-    Journal appels;
+    Appels appels;
     FauxComposant composant{appels};
     ListeBases bases;
     for (const auto& [perdues, fin] : std::vector<std::pair<int, std::string>>{

@@ -37,12 +37,12 @@ TEST_F(Traitement, CompleteRunInItsExactOrder) {
 
     // The rewrite of the version file takes its place in the journal.
     struct VersionNotee : SystemeEnveloppe {
-        VersionNotee(Systeme& reel, Journal& journalDuTest) : SystemeEnveloppe(reel), journal_(journalDuTest) {}
+        VersionNotee(Systeme& reel, Appels& journalDuTest) : SystemeEnveloppe(reel), journal_(journalDuTest) {}
         Erreur RemplacerContenu(const std::string& chemin, std::string_view octets) override {
             journal_.Noter("RemplacerContenu " + chemin);
             return SystemeEnveloppe::RemplacerContenu(chemin, octets);
         }
-        Journal& journal_;
+        Appels& journal_;
     } versionNotee(systeme, journal);
 
     EXPECT_EQ(Lancer(versionNotee), FinDuTraitement::ToutesAJour);

@@ -49,7 +49,7 @@ private:
 };
 
 template <class T>
-Resultat<T> Noter(Journal& journal, std::string ligne, Erreur erreur, T valeur) {
+Resultat<T> Noter(Appels& journal, std::string ligne, Erreur erreur, T valeur) {
     if (erreur) {
         journal.Noter(ligne + " -> " + Hex(erreur));
         return erreur;
@@ -58,7 +58,7 @@ Resultat<T> Noter(Journal& journal, std::string ligne, Erreur erreur, T valeur) 
     return valeur;
 }
 
-Erreur Noter(Journal& journal, std::string ligne, Erreur erreur) {
+Erreur Noter(Appels& journal, std::string ligne, Erreur erreur) {
     journal.Noter(erreur ? ligne + " -> " + Hex(erreur) : std::move(ligne));
     return erreur;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dba/composant.h"
-#include "support/journal.h"
+#include "support/appels.h"
 
 namespace maj::test {
 
@@ -24,7 +24,7 @@ struct Session {
 
 class FauxComposant : public dba::Activation {
 public:
-    explicit FauxComposant(Journal& journal) : journal_(journal) {}
+    explicit FauxComposant(Appels& journal) : journal_(journal) {}
 
     Resultat<std::shared_ptr<dba::CClient>> CreerClient(std::string_view identifiant) override;
     Resultat<std::shared_ptr<dba::CDynArray>> CreerDynArray(std::string_view identifiant) override;
@@ -51,11 +51,11 @@ public:
     // The component's own description of a failure: none by default.
     std::function<std::string(Erreur)> description = [](Erreur) { return std::string(); };
 
-    Journal& journal() { return journal_; }
+    Appels& journal() { return journal_; }
     int& compteQui(const std::string& base) { return compteQui_[base]; }
 
 private:
-    Journal& journal_;
+    Appels& journal_;
     std::map<std::string, int> compteQui_;
 };
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "support/journal.h"
+#include "support/appels.h"
 #include "ui/fenetres.h"
 
 namespace maj::test {
@@ -23,7 +23,7 @@ struct ReponseConnexion {
 
 class OperateurScripte : public Fenetres {
 public:
-    explicit OperateurScripte(Journal& journal) : journal_(journal) {}
+    explicit OperateurScripte(Appels& journal) : journal_(journal) {}
 
     std::deque<std::string> reponsesSaisie;
     std::deque<ReponseConnexion> reponsesConnexion;
@@ -45,7 +45,7 @@ public:
     void FermerFenetre() override;
 
 private:
-    Journal& journal_;
+    Appels& journal_;
 };
 
 }  // namespace maj::test

@@ -10,7 +10,7 @@
 
 #include "composant_dba/champs.h"
 #include "composant_dba/composant.h"
-#include "standin/lancement.h"
+#include "composant_dba/lancement.h"
 #include "support/partage_temporaire.h"
 
 namespace maj::test {

@@ -11,7 +11,7 @@
 #include "composant_dba/natif.h"
 #include "composant_dba/paquet.h"
 #include "composant_dba/tableau.h"
-#include "standin/disposition.h"
+#include "composant_dba/disposition.h"
 #include "support/faux_composant.h"
 #include "support/partage_temporaire.h"
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "composant_dba/magasin.h"
-#include "standin/disposition.h"
+#include "composant_dba/disposition.h"
 #include "support/partage_temporaire.h"
 
 namespace maj::test {

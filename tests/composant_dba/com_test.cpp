@@ -14,7 +14,7 @@
 #include "composant_dba/erreurs.h"
 #include "composant_dba/tableau.h"
 #include "platform/win32/texte_large.h"
-#include "standin/disposition.h"
+#include "composant_dba/disposition.h"
 #include "support/partage_temporaire.h"
 
 namespace maj::test {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/win32/texte_large.h"
-#include "standin/lancement.h"
+#include "composant_dba/lancement.h"
 
 namespace maj::test {
 namespace {

@@ -1,8 +1,8 @@
-#include "support/journal.h"
+#include "support/appels.h"
 
 namespace maj::test {
 
-std::vector<std::string> Journal::Filtrer(const std::vector<std::string>& prefixes) const {
+std::vector<std::string> Appels::Filtrer(const std::vector<std::string>& prefixes) const {
     std::vector<std::string> retenues;
     for (const std::string& ligne : lignes_)
         for (const std::string& prefixe : prefixes)

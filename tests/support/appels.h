@@ -1,13 +1,14 @@
 #pragma once
-// One journal for the fake component and the scripted operator, so that a
-// test sees component calls and operator interactions in their exact order.
+// The calls a test observes: one log for the fake component and the scripted
+// operator, so that a test sees component calls and operator interactions in
+// their exact order. (The run's own journal is maj::Journal.)
 
 #include <string>
 #include <vector>
 
 namespace maj::test {
 
-class Journal {
+class Appels {
 public:
     void Noter(std::string ligne) { lignes_.push_back(std::move(ligne)); }
     const std::vector<std::string>& Lignes() const { return lignes_; }

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "composant_dba/magasin.h"
-#include "standin/disposition.h"
+#include "composant_dba/disposition.h"
 #include "support/identites.h"
 #include "support/partage_temporaire.h"
 

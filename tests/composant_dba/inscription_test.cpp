@@ -5,7 +5,7 @@
 
 #include "composant_dba/composant.h"
 #include "platform/posix/registre_composants.h"
-#include "standin/disposition.h"
+#include "composant_dba/disposition.h"
 #include "support/partage_temporaire.h"
 
 namespace maj::test {

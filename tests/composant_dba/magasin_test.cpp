@@ -14,7 +14,7 @@
 #include "composant_dba/empreinte.h"
 #include "composant_dba/magasin.h"
 #include "composant_dba/natif.h"
-#include "standin/disposition.h"
+#include "composant_dba/disposition.h"
 #include "support/partage_temporaire.h"
 
 namespace maj::test {

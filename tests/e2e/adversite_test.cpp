@@ -20,13 +20,9 @@ namespace fs = std::filesystem;
 
 using ProgrammeAdverse = Terrain;
 
-// Runs the program without a terminal, its error stream a pipe whose reader
-// has already gone, with SIGPIPE at its default as a shell would leave it.
-// The exit status, or -1 when a signal ended it.
-int LancerSansLecteur(const std::string& programme, const std::vector<std::string>& environnement) {
-    int tube[2];
-    if (::pipe(tube) != 0) return -2;
-    ::close(tube[0]);
+// Starts the program without a terminal, in a session of its own, its error
+// stream `erreur` and SIGPIPE at its default as a shell would leave it.
+pid_t LancerAvecErreur(const std::string& programme, const std::vector<std::string>& environnement, int erreur) {
     std::vector<char*> envp;
     for (const auto& e : environnement) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
@@ -37,22 +33,32 @@ int LancerSansLecteur(const std::string& programme, const std::vector<std::strin
         const int nul = ::open("/dev/null", O_RDWR);
         ::dup2(nul, STDIN_FILENO);
         ::dup2(nul, STDOUT_FILENO);
-        ::dup2(tube[1], STDERR_FILENO);
+        ::dup2(erreur, STDERR_FILENO);
         char* argv[] = {const_cast<char*>(programme.c_str()), nullptr};
         ::execve(argv[0], argv, envp.data());
         ::_exit(127);
     }
+    return pid;
+}
+
+// Runs the program, its error stream a pipe whose reader has already gone.
+// The exit status, or -1 when a signal ended it.
+int LancerSansLecteur(const std::string& programme, const std::vector<std::string>& environnement) {
+    int tube[2];
+    if (::pipe(tube) != 0) return -2;
+    ::close(tube[0]);
+    const pid_t pid = LancerAvecErreur(programme, environnement, tube[1]);
     ::close(tube[1]);
     int etat = 0;
     if (pid < 0 || ::waitpid(pid, &etat, 0) != pid) return -2;
     return WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
 }
 
-// Runs the program without a terminal, its error stream a pipe that is full
-// from the start and that nobody drains until the program has ended, as a
-// scheduler that reads its children's output only at their end. The exit
-// status (-1 when a signal ended it, -3 when it did not end within the
-// limit, which only a hang reaches) and what the pipe held.
+// Runs the program, its error stream a pipe that is full from the start and
+// that nobody drains until the program has ended, as a scheduler that reads
+// its children's output only at their end. The exit status (-1 when a
+// signal ended it, -3 when it did not end within the limit, which only a
+// hang reaches) and what the pipe held.
 std::pair<int, std::string> LancerSansVidange(const std::string& programme,
                                               const std::vector<std::string>& environnement) {
     int tube[2];
@@ -64,32 +70,18 @@ std::pair<int, std::string> LancerSansVidange(const std::string& programme,
     while (::write(tube[1], page.data(), page.size()) > 0) {
     }
     ::fcntl(tube[1], F_SETFL, 0);
-    std::vector<char*> envp;
-    for (const auto& e : environnement) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setsid();
-        const int nul = ::open("/dev/null", O_RDWR);
-        ::dup2(nul, STDIN_FILENO);
-        ::dup2(nul, STDOUT_FILENO);
-        ::dup2(tube[1], STDERR_FILENO);
-        char* argv[] = {const_cast<char*>(programme.c_str()), nullptr};
-        ::execve(argv[0], argv, envp.data());
-        ::_exit(127);
-    }
+    const pid_t pid = LancerAvecErreur(programme, environnement, tube[1]);
     ::close(tube[1]);
     int etat = 0;
     int statut = -3;
-    for (int dixiemes = 0; dixiemes < 1200; ++dixiemes) {
-        const pid_t fini = ::waitpid(pid, &etat, WNOHANG);
-        if (fini == pid) {
+    for (int dixiemes = 0; pid > 0 && dixiemes < 1200; ++dixiemes) {
+        if (::waitpid(pid, &etat, WNOHANG) == pid) {
             statut = WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
             break;
         }
         ::usleep(100000);
     }
-    if (statut == -3) {
+    if (statut == -3 && pid > 0) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &etat, 0);
     }

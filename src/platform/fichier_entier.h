@@ -86,7 +86,13 @@ private:
 };
 
 // Writes `octets` as the whole content of `chemin`: Ouvrir, Ecrire, Valider.
-[[nodiscard]] Code EcrireEntier(const std::string& chemin, std::string_view octets, const Options& options);
+[[nodiscard]] inline Code EcrireEntier(const std::string& chemin, std::string_view octets, const Options& options) {
+    FichierEntier fichier;
+    Code erreur = fichier.Ouvrir(chemin, options);
+    if (erreur == 0) erreur = fichier.Ecrire(octets);
+    if (erreur == 0) erreur = fichier.Valider();
+    return erreur;
+}
 
 // What killed writers left in one folder, found by one listing, so that
 // copying many files there costs one reading of the folder, not one per

@@ -222,14 +222,6 @@ Code FichierEntier::Valider() {
     return 0;
 }
 
-Code EcrireEntier(const std::string& chemin, std::string_view octets, const Options& options) {
-    FichierEntier fichier;
-    Code erreur = fichier.Ouvrir(chemin, options);
-    if (erreur == 0) erreur = fichier.Ecrire(octets);
-    if (erreur == 0) erreur = fichier.Valider();
-    return erreur;
-}
-
 Restes::Restes(const std::string& dossier) : dossier_(dossier), limiteNom_(LimiteNom(dossier)) {
     DIR* flux = ::opendir(dossier.c_str());
     if (flux == nullptr) return;

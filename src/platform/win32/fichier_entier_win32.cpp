@@ -237,14 +237,6 @@ Code FichierEntier::Valider() {
     return ::CloseHandle(fichier) ? 0 : ::GetLastError();
 }
 
-Code EcrireEntier(const std::string& chemin, std::string_view octets, const Options& options) {
-    FichierEntier fichier;
-    Code erreur = fichier.Ouvrir(chemin, options);
-    if (erreur == 0) erreur = fichier.Ecrire(octets);
-    if (erreur == 0) erreur = fichier.Valider();
-    return erreur;
-}
-
 Restes::Restes(const std::string& dossier) : dossier_(dossier) {
     if (!dossier_.empty() && dossier_.back() != '\\' && dossier_.back() != '/') dossier_ += '\\';
     limiteNom_ = LimiteNomDans(Large(dossier_));

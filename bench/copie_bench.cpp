@@ -32,36 +32,18 @@
 #include <vector>
 
 #include "platform/posix/systeme_posix.h"
+#include "sans_operateur_ni_composant.h"
 #include "ui/frm_maj.h"
 
 extern char** environ;
 
 namespace {
 
+using maj::banc::SansComposant;
+using maj::banc::SansFenetres;
+
 namespace fs = std::filesystem;
 
-// No operator and no component: the copy needs neither.
-class SansFenetres : public maj::Fenetres {
-public:
-    void PointeurEcran(maj::Pointeur) override {}
-    void PointeurFenetre(maj::Pointeur) override {}
-    void ActiverFenetre(bool) override {}
-    void TraiterEvenements() override {}
-    void Message(maj::GenreMessage, const std::string&, const std::string&) override {}
-    std::string InputBox(const std::string&, const std::string&) override { return {}; }
-    void AfficherModal(maj::Frm_Connexion&) override {}
-    void FermerFenetre() override {}
-};
-
-class SansComposant : public maj::dba::Activation {
-public:
-    maj::Resultat<std::shared_ptr<maj::dba::CClient>> CreerClient(std::string_view) override {
-        return maj::ERR_CREATION_OBJET;
-    }
-    maj::Resultat<std::shared_ptr<maj::dba::CDynArray>> CreerDynArray(std::string_view) override {
-        return maj::ERR_CREATION_OBJET;
-    }
-};
 
 int NombreFichiers = 20;
 int Nombreux = 0;

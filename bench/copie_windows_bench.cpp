@@ -29,9 +29,13 @@
 #include "platform/win32/com/com_initialise.h"
 #include "platform/win32/systeme_win32.h"
 #include "platform/win32/texte_large.h"
+#include "sans_operateur_ni_composant.h"
 #include "ui/frm_maj.h"
 
 namespace {
+
+using maj::banc::SansComposant;
+using maj::banc::SansFenetres;
 
 namespace fs = std::filesystem;
 using Horloge = std::chrono::steady_clock;
@@ -40,31 +44,6 @@ constexpr int NombreBases = 10;
 constexpr int FichiersParBase = 20;
 constexpr std::size_t TailleFichier = 4 * 1024;
 
-// No operator and no component: the copy needs neither.
-class SansFenetres : public maj::Fenetres {
-public:
-    void PointeurEcran(maj::Pointeur) override {}
-    void PointeurFenetre(maj::Pointeur) override {}
-    void ActiverFenetre(bool) override {}
-    void TraiterEvenements() override {
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
-    }
-    void Message(maj::GenreMessage, const std::string&, const std::string&) override {}
-    std::string InputBox(const std::string&, const std::string&) override { return {}; }
-    void AfficherModal(maj::Frm_Connexion&) override {}
-    void FermerFenetre() override {}
-};
-
-class SansComposant : public maj::dba::Activation {
-public:
-    maj::Resultat<std::shared_ptr<maj::dba::CClient>> CreerClient(std::string_view) override {
-        return maj::ERR_CREATION_OBJET;
-    }
-    maj::Resultat<std::shared_ptr<maj::dba::CDynArray>> CreerDynArray(std::string_view) override {
-        return maj::ERR_CREATION_OBJET;
-    }
-};
 
 std::string Utf8(const fs::path& chemin) { return maj::win32::Etroit(chemin.wstring()); }
 
@@ -175,7 +154,11 @@ int main(int argc, char** argv) {
     const Terrain terrain;
     maj::win32::SystemeWin32 systeme(Utf8(terrain.Programme()));
     SansComposant composant;
-    SansFenetres fenetres;
+    // Serving pending events as the program's windows do, between passes.
+    SansFenetres fenetres([] {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    });
     maj::Variable variable;
     auto listeur = systeme.CreerListeur();
     if (!listeur.ok()) {

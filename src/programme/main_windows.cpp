@@ -10,6 +10,8 @@
 #include <io.h>
 
 #include <iostream>
+#include <string_view>
+#include <vector>
 
 #include "frontends/commun/journal_flux.h"
 #include "frontends/sans_operateur/sans_operateur.h"
@@ -19,9 +21,14 @@
 #include "platform/win32/journal_evenements.h"
 #include "platform/win32/presence_operateur.h"
 #include "platform/win32/systeme_win32.h"
+#include "run/arguments.h"
 #include "ui/frm_maj.h"
 
-int main() {
+int main(int argc, char** argv) {
+    // The program takes no arguments: given one, it says what it does, and
+    // does nothing else.
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (const auto statut = maj::RepondreAuxArguments(arguments, std::cout, std::cerr)) return *statut;
     // The messages leave as the program wrote them, each line ended by LF
     // as on every platform, not turned into CR LF by the text mode.
     _setmode(_fileno(stderr), _O_BINARY);

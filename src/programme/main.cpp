@@ -36,8 +36,7 @@ int main(int argc, char** argv) {
     if (const auto statut = maj::RepondreAuxArguments(arguments, std::cout, std::cerr)) return *statut;
     // A message written where nobody reads any more (an error stream piped to
     // a reader that has gone) fails as a write, instead of ending the run
-    // before the version file is refreshed. Commands start with every signal
-    // at its default all the same.
+    // before the version file is refreshed.
     ::signal(SIGPIPE, SIG_IGN);
     // Without its own folder the program has no update package: each base's
     // copy and update request then fail, and the summary reports it.

@@ -7,6 +7,8 @@
 // questions answered as Cancel.
 
 #include <ostream>
+#include <string_view>
+#include <vector>
 
 #include "frontends/commun/journal_flux.h"
 #include "frontends/sans_operateur/sans_operateur.h"
@@ -17,13 +19,22 @@
 #include "platform/win32/presence_operateur.h"
 #include "platform/win32/sortie_windows.h"
 #include "platform/win32/systeme_win32.h"
+#include "run/arguments.h"
 #include "ui/frm_maj.h"
 
-int main() {
+int main(int argc, char** argv) {
     // The error stream: the bytes as written (each line ended by LF, as on
     // every platform) to a file or pipe, readable text on a console.
     maj::win32::SortieWindows sortie(maj::win32::ErreurStandardOuConsoleParente());
     std::ostream erreur(&sortie);
+    // The program takes no arguments: given one, it says what it does, on
+    // the streams it was given or the prompt's console, and does nothing else.
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (!arguments.empty()) {
+        maj::win32::SortieWindows sortieStandard(maj::win32::SortieStandardOuConsoleParente());
+        std::ostream standard(&sortieStandard);
+        if (const auto statut = maj::RepondreAuxArguments(arguments, standard, erreur)) return *statut;
+    }
     // Every COM object of the run is released before the thread leaves COM.
     maj::win32::ComInitialise com;
     // Without its own folder the program has no update package: each base's

@@ -22,6 +22,7 @@ std::string Aide() {
            "  2  mise à jour interrompue (identification annulée, base refusée, dossier inconnu)\n"
            "  3  une autre mise à jour travaille sur le partage ; rien n'a été touché\n"
            "  4  mise à jour arrêtée par une erreur interne\n"
+           "  5  partage impossible à réserver pour cette seule mise à jour ; rien n'a été touché\n"
            "  " + std::to_string(CODE_ARGUMENTS) + " un argument a été donné ; rien n'a été fait\n";
 }
 

@@ -11,6 +11,7 @@ enum class FinDuTraitement {
     Interrompu,  // login cancelled, fatal open, or no base folder
     PartageOccupe,  // another run works on the share: nothing was touched
     ErreurInterne,  // the run was stopped by a failure the program did not expect
+    PartageNonReserve,  // the share could not be reserved for this run: nothing was touched
 };
 
 // The program was given arguments, which it does not take: it did nothing.
@@ -22,6 +23,7 @@ inline int CodeSortie(FinDuTraitement fin) {
         case FinDuTraitement::AvecErreurs: return 1;
         case FinDuTraitement::PartageOccupe: return 3;
         case FinDuTraitement::ErreurInterne: return 4;
+        case FinDuTraitement::PartageNonReserve: return 5;
         case FinDuTraitement::Interrompu:
         case FinDuTraitement::NonTermine: break;
     }

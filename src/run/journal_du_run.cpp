@@ -61,6 +61,7 @@ std::string_view IssueDuTraitement(FinDuTraitement fin) {
         case FinDuTraitement::Interrompu: return "interrompu";
         case FinDuTraitement::PartageOccupe: return "partage occupé par une autre mise à jour";
         case FinDuTraitement::ErreurInterne: return "arrêté par une erreur interne";
+        case FinDuTraitement::PartageNonReserve: return "partage impossible à réserver";
         case FinDuTraitement::NonTermine: break;
     }
     return "non terminé";
@@ -120,6 +121,12 @@ void JournalDuRun::PartageOccupe() {
 
 void JournalDuRun::PartageNonReserve(Erreur erreur) {
     Noter(G::Avertissement, "Partage non réservé : " + Decrire(erreur));
+}
+
+void JournalDuRun::PartageIntenable(Erreur racine, Erreur dossierVersion) {
+    Noter(G::Echec, "Fin anticipée : le partage ne peut être réservé ni par sa racine (" + Decrire(racine) +
+                        ") ni par le dossier " + Cite(constantes::DOSSIER_VERSION) + " (" + Decrire(dossierVersion) +
+                        ") ; rien n'a été touché");
 }
 
 void JournalDuRun::ListeurAbsent(Erreur erreur) {

@@ -44,6 +44,7 @@ public:
     void Debut(const Resultat<std::string>& programme);
     void PartageOccupe();
     void PartageNonReserve(Erreur erreur);
+    void PartageIntenable(Erreur racine, Erreur dossierVersion);
     void ListeurAbsent(Erreur erreur);
     // A failure the program did not expect stopped the run (`quoi`: what it says of itself).
     void ErreurInterne(std::string_view quoi);

@@ -21,6 +21,11 @@ inline constexpr std::string_view PARTAGE_OCCUPE =
     "Une mise à jour du serveur est déjà en cours sur ce partage.\r\n"
     "Aucune base n'a été modifiée par ce lancement. Attendez la fin de la mise à jour en cours.";
 
+inline constexpr std::string_view PARTAGE_NON_RESERVE =
+    "La mise à jour du serveur ne peut pas s'assurer d'être seule sur ce partage.\r\n"
+    "Aucune base n'a été modifiée par ce lancement. Vérifiez les droits sur le partage et sur son dossier "
+    "TARMELDON.";
+
 inline std::string OuvertureImpossible(std::string_view base) {
     return std::string("Problème dans l'ouverture de la Base de données : ")
         .append(base).append(CRLF).append("Merci de contacter TARMELDON");

@@ -168,20 +168,42 @@ std::vector<std::string> Frm_MAJ::BasesNonAtteintes(int i) {
 }
 
 // One run at a time on a share: a second one ends before touching anything,
-// the component included. A share that cannot be reserved for another reason
-// (unreachable) is left to the steps that reach it. False: the run ended.
+// the component included. The run holds the share through its root and
+// through the version folder, which it must write anyway, so that a share
+// whose root it may cross but not read is held all the same; the folder is
+// made for that when only it can hold the share. A share that is not there
+// is left to the steps that reach it. A run that can hold a share that is
+// there neither way does not start: the guard is what keeps two runs from
+// mixing their work. False: the run ended.
 bool Frm_MAJ::ReserverPartage() {
-    const Erreur reservation = systeme_.Reserver(std::string(constantes::PARTAGE));
-    if (reservation == ERR_PARTAGE_OCCUPE) {
+    const std::string dossierVersion(constantes::DOSSIER_VERSION);
+    const Erreur racine = systeme_.Reserver(std::string(constantes::PARTAGE));
+    const bool absent = racine == ERR_FICHIER_INTROUVABLE || racine == ERR_CHEMIN_INTROUVABLE;
+    Erreur version = racine == ERR_PARTAGE_OCCUPE || absent ? Succes : systeme_.Reserver(dossierVersion);
+    if (racine.echec() && version.echec() && version != ERR_PARTAGE_OCCUPE &&
+        !VerifRepertoire(dossierVersion).echec())
+        version = systeme_.Reserver(dossierVersion);
+    if (racine == ERR_PARTAGE_OCCUPE || version == ERR_PARTAGE_OCCUPE) {
         journal_.PartageOccupe();
-        fenetres_.Message(GenreMessage::Critique, std::string(messages::PARTAGE_OCCUPE), std::string(messages::TITRE));
-        fenetres_.FermerFenetre();
-        fin_ = FinDuTraitement::PartageOccupe;
-        return false;
+        return TerminerAvantTout(messages::PARTAGE_OCCUPE, FinDuTraitement::PartageOccupe);
     }
-    if (reservation) journal_.PartageNonReserve(reservation);
-    absorbee(reservation);
+    if (racine.echec() && version.echec()) {
+        journal_.PartageIntenable(racine, version);
+        return TerminerAvantTout(messages::PARTAGE_NON_RESERVE, FinDuTraitement::PartageNonReserve);
+    }
+    // Held through the other one; a missing version folder is made at the end.
+    if (racine) journal_.PartageNonReserve(racine);
+    absorbee(racine);
+    absorbee(version);
     return true;
+}
+
+// An ending before anything was touched: the message, the window closed.
+bool Frm_MAJ::TerminerAvantTout(std::string_view message, FinDuTraitement fin) {
+    fenetres_.Message(GenreMessage::Critique, std::string(message), std::string(messages::TITRE));
+    fenetres_.FermerFenetre();
+    fin_ = fin;
+    return false;
 }
 
 // Opens base i; on the first base a refused default login brings up the login

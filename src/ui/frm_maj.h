@@ -70,6 +70,7 @@ private:
 
     // Steps of the run, in resume mode; those returning false ended the run.
     bool ReserverPartage();
+    bool TerminerAvantTout(std::string_view message, FinDuTraitement fin);
     // The listed bases the cycle did not reach, from position i on, each told.
     std::vector<std::string> BasesNonAtteintes(int i);
     bool OuvrirBase(int i);

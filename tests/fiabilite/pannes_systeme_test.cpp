@@ -65,7 +65,8 @@ const std::vector<CasSysteme> Cas{
     {"PremiereCopieNonLancee", P(O::DemarrerCopie, "", 1), Erreurs, Toutes, {"A"}, EtatVersion::Rafraichie},
     {"DerniereCopieNonLancee", P(O::DemarrerCopie, "", 6), Erreurs, Toutes, {"C"}, EtatVersion::Rafraichie},
     {"AucuneCopieLancee", P(O::DemarrerCopie, ""), Erreurs, Toutes, {"A", "B", "C"}, EtatVersion::Rafraichie},
-    {"PartageNonReserve", P(O::ReserverPartage, ""), Maj, Toutes, {}, EtatVersion::Rafraichie},
+    // The version folder holds the share when its root cannot.
+    {"RacineNonReservee", P(O::ReserverPartage, "MERVANT"), Maj, Toutes, {}, EtatVersion::Rafraichie},
     {"DossierDuProgrammeInconnu", P(O::DossierProgramme, ""), Erreurs, Toutes, {"A", "B", "C"},
      EtatVersion::Rafraichie},
 };

@@ -96,7 +96,7 @@ Resultat<std::unique_ptr<CopieLancee>> SystemeAPannes::DemarrerCopie(const std::
 }
 
 Erreur SystemeAPannes::Reserver(const std::string& chemin) {
-    if (Frappe(OperationSysteme::ReserverPartage, "")) return panne_.erreur;
+    if (Frappe(OperationSysteme::ReserverPartage, chemin)) return panne_.erreur;
     return reel_.Reserver(chemin);
 }
 

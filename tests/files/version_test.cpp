@@ -196,10 +196,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A version file beyond its bound is no version file: it is left as it is,
 // with its own journal line, and the run ends as it would have (a sparse
-// file of 64 GiB, so that nothing of it is ever held in memory).
+// file of 64 GiB where the system allows it, held in memory it would end
+// the program).
 TEST_F(FichierVersion, AFileBeyondItsBoundIsLeftAsItIsAndTold) {
     dossier.Ecrire(Version, "A\r\n");
+#ifdef _WIN32
+    // The 32-bit Windows build's library sets no size beyond 4 GiB.
+    const std::uint64_t taille = constantes::TAILLE_MAX_VERSION + 1;
+#else
     const std::uint64_t taille = std::uint64_t{64} << 30;
+#endif
     std::filesystem::resize_file(dossier.Chemin() / Version, taille);
     JournalDuTraitementSeul lignes;
     Frm_MAJ frm(controle, composant, operateur, variable, lignes);
@@ -209,7 +215,7 @@ TEST_F(FichierVersion, AFileBeyondItsBoundIsLeftAsItIsAndTold) {
     EXPECT_EQ(DossierVersion(), std::vector<std::string>{"VERSION.txt"});
     EXPECT_NE(std::find(lignes.textes.begin(), lignes.textes.end(),
                         "Fichier de version « \\\\127.0.0.1\\MERVANT\\TARMELDON\\VERSION.txt » non rafraîchi, "
-                        "trop grand (68719476736 octets, au-delà de 268435456), laissé tel quel"),
+                        "trop grand (" + std::to_string(taille) + " octets, au-delà de 268435456), laissé tel quel"),
               lignes.textes.end())
         << ::testing::PrintToString(lignes.textes);
 }

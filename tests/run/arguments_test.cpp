@@ -57,7 +57,7 @@ TEST(Aide, SaysThereAreNoArgumentsAndEveryExitStatus) {
     EXPECT_NE(aide.find("ne prend aucun argument"), std::string::npos);
     for (const FinDuTraitement fin : {FinDuTraitement::ToutesAJour, FinDuTraitement::AvecErreurs,
                                       FinDuTraitement::Interrompu, FinDuTraitement::PartageOccupe,
-                                      FinDuTraitement::ErreurInterne})
+                                      FinDuTraitement::ErreurInterne, FinDuTraitement::PartageNonReserve})
         EXPECT_NE(aide.find("\n  " + std::to_string(CodeSortie(fin)) + "  "), std::string::npos) << CodeSortie(fin);
     EXPECT_NE(aide.find("\n  64 "), std::string::npos);
 }

@@ -69,6 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "Fin anticipée : une autre mise à jour travaille sur ce partage ; rien n'a été touché"},
         CasEvenement{"ShareNotReserved", [](J& j) { j.PartageNonReserve(ERR_PERMISSION_REFUSEE); },
                      G::Avertissement, "Partage non réservé : erreur 70 (ERR_PERMISSION_REFUSEE)"},
+        CasEvenement{"ShareCannotBeHeld",
+                     [](J& j) { j.PartageIntenable(ERR_PERMISSION_REFUSEE, ERR_PERMISSION_REFUSEE); }, G::Echec,
+                     "Fin anticipée : le partage ne peut être réservé ni par sa racine (erreur 70 "
+                     "(ERR_PERMISSION_REFUSEE)) ni par le dossier « \\\\127.0.0.1\\MERVANT\\TARMELDON » (erreur 70 "
+                     "(ERR_PERMISSION_REFUSEE)) ; rien n'a été touché"},
+        CasEvenement{"EndShareCannotBeHeld", [](J& j) { j.Fin(FinDuTraitement::PartageNonReserve, 0); }, G::Echec,
+                     "Fin du traitement : partage impossible à réserver ; code de sortie 5 ; durée 0,000 s"},
         CasEvenement{"NoLister", [](J& j) { j.ListeurAbsent(ERR_CREATION_OBJET); }, G::Avertissement,
                      "Liste des dossiers impossible : erreur 429 (ERR_CREATION_OBJET) ; aucun fichier ne sera "
                      "copié"},

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "run/banc_traitement.h"
+#include "run/messages.h"
 #include "support/systeme_enveloppe.h"
 
 namespace maj::test {
@@ -196,16 +197,49 @@ TEST_F(Traitement, AnotherRunOnTheShareEndsThisOneBeforeAnything) {
     EXPECT_EQ(Version(), std::nullopt);
 }
 
-// A share that cannot be reserved for another reason is left to the steps
-// that reach it.
-TEST_F(Traitement, AShareThatCannotBeReservedOtherwiseStillRuns) {
+// A share whose root cannot be held (one that may be crossed but not read)
+// is held through the version folder, made for that when missing.
+class RacineRefusee : public SystemeEnveloppe {
+public:
+    using SystemeEnveloppe::SystemeEnveloppe;
+    Erreur Reserver(const std::string& chemin) override {
+        return chemin == constantes::PARTAGE ? ERR_PERMISSION_REFUSEE : reel_.Reserver(chemin);
+    }
+};
+
+TEST_F(Traitement, AShareWhoseRootCannotBeReservedIsHeldThroughTheVersionFolder) {
+    Bases("A\r\n");
+    RacineRefusee racineRefusee(systeme);
+    EXPECT_EQ(Lancer(racineRefusee), FinDuTraitement::ToutesAJour);
+    EXPECT_EQ(Version(), "\r\n");
+}
+
+// Another run holding the share through its version folder, as such a run
+// does, keeps this one out.
+TEST_F(Traitement, AnotherRunHoldingTheVersionFolderEndsThisOne) {
+    Bases("A\r\n");
+    dossier.CreerDossier("partage/TARMELDON");
+    SystemeDuTest autreRun(dossier, dossier.Natif("programme"));
+    ASSERT_EQ(autreRun.Reserver(std::string(constantes::DOSSIER_VERSION)), Succes);
+    RacineRefusee racineRefusee(systeme);
+    EXPECT_EQ(Lancer(racineRefusee), FinDuTraitement::PartageOccupe);
+    EXPECT_EQ(Version(), std::nullopt);
+}
+
+// A share that is there but can be held neither way: the run does not start,
+// with its own message and exit status, having touched nothing.
+TEST_F(Traitement, AShareThatCannotBeReservedAtAllIsNotTouched) {
     Bases("A\r\n");
     struct SansReservation : SystemeEnveloppe {
         using SystemeEnveloppe::SystemeEnveloppe;
         Erreur Reserver(const std::string&) override { return ERR_PERMISSION_REFUSEE; }
     } sansReservation(systeme);
-    EXPECT_EQ(Lancer(sansReservation), FinDuTraitement::ToutesAJour);
-    EXPECT_EQ(Version(), "\r\n");
+    EXPECT_EQ(Lancer(sansReservation), FinDuTraitement::PartageNonReserve);
+    EXPECT_EQ(CodeSortie(FinDuTraitement::PartageNonReserve), 5);
+    EXPECT_EQ(journal.Lignes(), (std::vector<std::string>{"critique [Message TARMELDON] " +
+                                                          std::string(messages::PARTAGE_NON_RESERVE),
+                                                          "fermer"}));
+    EXPECT_EQ(Version(), std::nullopt);
 }
 
 // A failure the program did not expect (here an exception from the component)

@@ -67,9 +67,11 @@ bool SortieWindows::Ecrire(std::string_view octets) {
     return true;
 }
 
-void* ErreurStandardOuConsoleParente() {
-    const HANDLE erreur = ::GetStdHandle(STD_ERROR_HANDLE);
-    if (Valide(erreur) && ::GetFileType(erreur) != FILE_TYPE_UNKNOWN) return erreur;
+namespace {
+
+void* StandardOuConsoleParente(DWORD quel) {
+    const HANDLE donne = ::GetStdHandle(quel);
+    if (Valide(donne) && ::GetFileType(donne) != FILE_TYPE_UNKNOWN) return donne;
     // Started from a command prompt: its console. A process the system has
     // already attached to one is refused with ERROR_ACCESS_DENIED.
     if (!::AttachConsole(ATTACH_PARENT_PROCESS) && ::GetLastError() != ERROR_ACCESS_DENIED) return nullptr;
@@ -77,5 +79,10 @@ void* ErreurStandardOuConsoleParente() {
                                          nullptr, OPEN_EXISTING, 0, nullptr);
     return Valide(console) ? console : nullptr;
 }
+
+}  // namespace
+
+void* ErreurStandardOuConsoleParente() { return StandardOuConsoleParente(STD_ERROR_HANDLE); }
+void* SortieStandardOuConsoleParente() { return StandardOuConsoleParente(STD_OUTPUT_HANDLE); }
 
 }  // namespace maj::win32

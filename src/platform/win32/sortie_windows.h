@@ -36,8 +36,10 @@ private:
     std::string enAttente_;  // the start of a character cut by the previous write
 };
 
-// The error stream to write to: the standard error the parent gave, else the
-// console of the process that started this one (a command prompt), else none.
+// The stream to write to: the standard error (or output) the parent gave,
+// else the console of the process that started this one (a command prompt),
+// else none.
 void* ErreurStandardOuConsoleParente();
+void* SortieStandardOuConsoleParente();
 
 }  // namespace maj::win32

@@ -26,11 +26,11 @@ std::string TexteAvancement(const Avancement& a) {
     std::string texte = "Base " + std::to_string(a.base) + "/" + std::to_string(a.bases) + ", ";
     switch (a.etape) {
         case Etape::Ouverture: texte += "ouverture"; break;
-        case Etape::Dossier: texte += "recherche du dossier"; break;
+        case Etape::Dossier: texte += "localisation"; break;
         case Etape::Copie:
-            texte += "copie du fichier " + std::to_string(a.fichier) + "/" + std::to_string(a.fichiers);
+            texte += "copie " + std::to_string(a.fichier) + "/" + std::to_string(a.fichiers);
             break;
-        case Etape::DemandeMaj: texte += "demande de mise à jour"; break;
+        case Etape::DemandeMaj: texte += "mise à jour"; break;
         case Etape::Verification: texte += "vérification"; break;
     }
     return texte.append(" : ").append(LigneVisible(a.nom));

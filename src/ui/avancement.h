@@ -34,7 +34,7 @@ inline constexpr int EchelleAvancement = 1000;
 int PositionAvancement(const Avancement& avancement);
 
 // The line of status, the base's name last so that a name too long for the
-// line is what gets cut: "Base 2/3, copie du fichier 4/20 : NOM". The name is
+// line is what gets cut: "Base 2/3, copie 4/20 : NOM". The name is
 // on one line, its control characters made visible.
 std::string TexteAvancement(const Avancement& avancement);
 

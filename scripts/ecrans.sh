@@ -20,7 +20,7 @@ env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
 # The native windows of the Windows program, under Wine on a virtual display
 # of their own, with the run's texts: the picture program shows each window,
 # says where it lies, and waits while xwd takes the screen and convert cuts
-# the window's client area out.
+# the whole window out, with the frame and title bar Wine draws.
 maj_installer_windows
 maj_installer x11-apps imagemagick fonts-wine
 maj_configurer_windows build/windows -DMAJ_WERROR=ON >/dev/null

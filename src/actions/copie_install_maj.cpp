@@ -25,7 +25,9 @@ Erreur Frm_MAJ::CopieInstallMAJ(const std::string& W_CheminBase, int i) {
 
     const std::string destination = systeme_.Joindre(W_CheminBase, constantes::DOSSIER_INSTALLMAJ);
     journal_.PaquetACopier(i, source, fichiers->size(), destination);
-    for (const std::string& fichier : *fichiers) {
+    for (std::size_t k = 0; k < fichiers->size(); ++k) {
+        const std::string& fichier = (*fichiers)[k];
+        Avancer(i, Etape::Copie, k + 1, fichiers->size());
         auto copie = systeme_.DemarrerCopie(fichier, destination);
         if (!copie.ok()) {
             journal_.CopieNonLancee(i, fichier, copie.erreur());

@@ -105,14 +105,18 @@ void Frm_MAJ::TraitementMAJ() {
 
     int i = 1;
     do {
+        Avancer(i, Etape::Ouverture);
         if (!OuvrirBase(i)) return;
+        Avancer(i, Etape::Dossier);
         if (!ResoudreChemin(i)) return;
         W_Lecteur = PremierCaractere(W_Chemin);
 
         absorbee(CopieInstallMAJ(W_Chemin, i));
+        Avancer(i, Etape::DemandeMaj);
         const Erreur demande = ExecutionMAJ();
         journal_.DemandeMaj(i, demande);
         absorbee(demande);
+        Avancer(i, Etape::Verification);
         absorbee(GestionMAJ(i));
 
         journal_.Verdict(i, variable_.G_MajOk);

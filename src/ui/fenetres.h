@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "ui/avancement.h"
+
 namespace maj {
 
 class Frm_Connexion;
@@ -30,6 +32,10 @@ public:
     virtual void AfficherModal(Frm_Connexion& dialogue) = 0;
     // Closes the progress window; the program ends once it is closed.
     virtual void FermerFenetre() = 0;
+    // Where the run is, at each step of a base and at each file copied. Shown
+    // in the progress window at once, input left pending; a front end with
+    // nothing to show it in leaves it.
+    virtual void Progression(const Avancement&) {}
 };
 
 }  // namespace maj

@@ -33,6 +33,21 @@ int ChargerFrmMAJ(Systeme& systeme, dba::Activation& activation, Fenetres& fenet
 // Stop mode: when the platform cannot tell the user's name, the call fails.
 Resultat<std::string> Frm_MAJ::GetUser() { return systeme_.NomUtilisateur(); }
 
+void Frm_MAJ::Avancer(int i, Etape etape, std::size_t fichier, std::size_t fichiers) {
+    if (i < 1 || i > constantes::NOMBRE_BASES) return;
+    // The cycle goes through position 1 and each entry after it up to the
+    // first empty one.
+    int bases = 1;
+    while (bases < constantes::NOMBRE_BASES && !W_Bases(bases + 1).empty()) ++bases;
+    Avancement avancement{i, bases, W_Bases(i), etape, fichier, fichiers};
+    if ((etape == Etape::DemandeMaj || etape == Etape::Verification) && avancement_.base == i) {
+        avancement.fichier = avancement_.fichier;
+        avancement.fichiers = avancement_.fichiers;
+    }
+    avancement_ = avancement;
+    fenetres_.Progression(avancement_);
+}
+
 std::shared_ptr<dba::CDynArray> Frm_MAJ::NouveauDynArray() {
     auto tableau = activation_.CreerDynArray(dba::CLSID_DYNARRAY);
     return tableau.ok() ? *tableau : nullptr;

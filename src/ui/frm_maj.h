@@ -17,7 +17,9 @@
 #include "run/journal.h"
 #include "run/journal_du_run.h"
 #include "run/traitement_maj.h"
+#include "ui/avancement.h"
 #include "ui/fenetres.h"
+#include "ui/frm_connexion.h"
 
 namespace maj {
 
@@ -62,6 +64,13 @@ public:
     static constexpr int GaucheLabel1 = 480, HautLabel1 = 600, LargeurLabel1 = 2190, HauteurLabel1 = 240;
     static constexpr std::string_view PoliceLabel1 = "MS Sans Serif";
     static constexpr double TaillePoliceLabel1 = 9.75;
+    // Beneath Label1, within the client area: the progress bar, then one line
+    // of status (left, top, width, height).
+    using Place = Frm_Connexion::Place;
+    static constexpr Place PlaceBarre{120, 930, 2835, 210};
+    static constexpr Place PlaceEtat{120, 1230, 2835, 240};
+    static constexpr std::string_view PoliceEtat = "MS Sans Serif";
+    static constexpr double TaillePoliceEtat = 8.25;
 
 private:
     void TraitementMAJ();
@@ -78,7 +87,9 @@ private:
     Resultat<std::shared_ptr<dba::CDynArray>> DemanderQui();
     void RafraichirVersion();
     void TerminerTot(std::string_view message);
-
+    // Tells the front end that base i is at this step; for the copy, at file
+    // `fichier` of `fichiers`. Outside the base cycle, nothing.
+    void Avancer(int i, Etape etape, std::size_t fichier = 0, std::size_t fichiers = 0);
 
     std::shared_ptr<dba::CDynArray> NouveauDynArray();
 
@@ -103,6 +114,8 @@ private:
     Variable& variable_;
     JournalDuRun journal_;
     FinDuTraitement fin_ = FinDuTraitement::NonTermine;
+    // The last step told, whose copy figures the steps after the copy keep.
+    Avancement avancement_;
 };
 
 // The program's start, on every platform and front end: loads the progress

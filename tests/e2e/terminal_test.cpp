@@ -18,15 +18,20 @@ using composant_dba::Operation;
 // The program finds no display: the terminal front end answers.
 void SansChoixDAffichage() { ::unsetenv("QT_QPA_PLATFORM"); }
 
-const std::string Etat = "Mise à niveau — Mise à niveau en cours...";
+const std::string Etat = "Mise à niveau — ";
 
-// The screen without the status line: each drawing of it ("\r", the text, a
-// space and the hourglass) and each erasing ("\r", spaces, "\r").
+// The screen without the status line: each drawing of it ("\r", the caption
+// and what follows up to the next line break or carriage return, where the
+// run is and the hourglass) and each erasing ("\r", spaces, "\r").
 std::string SansLigneEtat(std::string ecran) {
-    const std::string dessin = "\r" + Etat + " ";
-    const std::string effacement = "\r" + std::string(NombreCaracteres(Etat) + 2, ' ') + "\r";
-    for (std::size_t k; (k = ecran.find(dessin)) != std::string::npos;) ecran.erase(k, dessin.size() + 1);
-    for (std::size_t k; (k = ecran.find(effacement)) != std::string::npos;) ecran.erase(k, effacement.size());
+    const std::string dessin = "\r" + Etat;
+    for (std::size_t k; (k = ecran.find(dessin)) != std::string::npos;)
+        ecran.erase(k, ecran.find_first_of("\r\n", k + 1) - k);
+    for (std::size_t k = 0; (k = ecran.find('\r', k)) != std::string::npos;) {
+        const std::size_t fin = ecran.find_first_not_of(' ', k + 1);
+        if (fin != std::string::npos && fin > k + 1 && ecran[fin] == '\r') ecran.erase(k, fin + 1 - k);
+        else ++k;
+    }
     return ecran;
 }
 

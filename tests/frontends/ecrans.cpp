@@ -1,6 +1,7 @@
 // Pictures of the desktop front end's windows, taken during real runs with
-// the fake component: Frm_MAJ at work, Frm_Connexion pre-filled, the folder
-// prompt, and a message of each kind. Argument: the folder for the PNGs.
+// the fake component: Frm_MAJ at work (copying a file of the second base),
+// Frm_Connexion pre-filled, the folder prompt, and a message of each kind.
+// Argument: the folder for the PNGs.
 // Run by scripts/ecrans.sh on a virtual display.
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include "platform/posix/systeme_posix.h"
 #include "support/faux_composant.h"
 #include "support/partage_temporaire.h"
+#include "support/systeme_enveloppe.h"
 
 using namespace maj;
 
@@ -74,15 +76,29 @@ private:
 
 void FermerMessage(QWidget* boite) { qobject_cast<QMessageBox*>(boite)->button(QMessageBox::Ok)->click(); }
 
+// The system of the run, telling each copy before it starts.
+struct SystemeVu : test::SystemeEnveloppe {
+    using SystemeEnveloppe::SystemeEnveloppe;
+    std::function<void()> avantCopie;
+    Resultat<std::unique_ptr<CopieLancee>> DemarrerCopie(const std::string& fichier,
+                                                        const std::string& destination) override {
+        if (avantCopie) avantCopie();
+        return SystemeEnveloppe::DemarrerCopie(fichier, destination);
+    }
+};
+
 struct Essai {
     test::DossierTemporaire dossier;
-    posix::SystemePosix systeme{dossier.Natif("partage"), dossier.Natif("programme")};
+    posix::SystemePosix reel{dossier.Natif("partage"), dossier.Natif("programme")};
+    SystemeVu systeme{reel};
     test::Appels journal;
     test::FauxComposant composant{journal};
 
     Essai() {
         dossier.Ecrire("partage/BASES.TXT", "BASE1\r\nBASE2\r\nBASE3\r\n");
         dossier.Ecrire("programme/INSTALLMAJ/maj733.sql", "-- 733\n");
+        dossier.Ecrire("programme/INSTALLMAJ/tarifs.dat", "733\n");
+        dossier.Ecrire("programme/INSTALLMAJ/notes.txt", "733\n");
         for (const char* base : {"BASE1", "BASE2", "BASE3"}) dossier.CreerDossier(std::string("bases/") + base);
         composant.qui = [this](const std::string& base, int) { return dossier.Natif("bases/" + base); };
     }
@@ -105,13 +121,6 @@ void RunAvecErreurs() {
     essai.composant.lectureMarqueur = [](const std::string& base) {
         return base == "BASE3" ? dba::DBA_E_RECORD_MISSING : Succes;
     };
-    essai.composant.execution = [](const std::string& base, const std::vector<std::string>&) {
-        if (base == "BASE1")
-            for (auto* fenetre : QApplication::topLevelWidgets())
-                if (fenetre->objectName() == "Frm_MAJ") Enregistrer(fenetre, "frm_maj");
-        return Succes;
-    };
-
     Operateur operateur;
     operateur.Puis([](QWidget* boite) {
         Enregistrer(boite, "frm_connexion");
@@ -133,6 +142,13 @@ void RunAvecErreurs() {
 
 void RunToutesAJour() {
     Essai essai;
+    // At work, as the second of the three files starts for the second base.
+    int copies = 0;
+    essai.systeme.avantCopie = [&] {
+        if (++copies == 5)
+            for (auto* fenetre : QApplication::topLevelWidgets())
+                if (fenetre->objectName() == "Frm_MAJ") Enregistrer(fenetre, "frm_maj");
+    };
     Operateur operateur;
     operateur.Puis([](QWidget* boite) {
         Enregistrer(boite, "message_information");

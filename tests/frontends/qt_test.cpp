@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -28,6 +29,7 @@
 #include "support/memoire.h"
 #include "support/partage_temporaire.h"
 #include "ui/frm_connexion.h"
+#include "ui/avancement.h"
 #include "ui/frm_maj.h"
 
 using namespace maj;
@@ -129,6 +131,10 @@ private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
     void Frm_MAJ_PlaceEtTextes();
+    void Frm_MAJ_BarreEtEtatSousLabel1();
+    void Frm_MAJ_Progression_data();
+    void Frm_MAJ_Progression();
+    void Frm_MAJ_ProgressionPendantUnRun();
     void Frm_Connexion_PlaceEtTextes();
     void Frm_Connexion_OrdreTabulation();
     void ToucheDepuisChaqueZone_data();
@@ -167,6 +173,150 @@ void FenetresQtTest::Frm_MAJ_PlaceEtTextes() {
     QCOMPARE(label->font().family(), QString("MS Sans Serif"));
     QCOMPARE(label->font().pointSizeF(), 9.75);
     QCOMPARE(label->font().weight(), QFont::Normal);
+}
+
+// Beneath Label1, within the client area (the window keeps its size): the
+// bar and one line of status, empty until the run tells where it is.
+void FenetresQtTest::Frm_MAJ_BarreEtEtatSousLabel1() {
+    qt::FenetreMAJ fenetre;
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    const int dx = fenetre.logicalDpiX(), dy = fenetre.logicalDpiY();
+    const auto place = [&](int g, int h, int l, int t) { return QRect(Px(g, dx), Px(h, dy), Px(l, dx), Px(t, dy)); };
+
+    auto* barre = Enfant<QProgressBar>(&fenetre, "Barre");
+    auto* etat = Enfant<QLabel>(&fenetre, "Etat");
+    QCOMPARE(barre->geometry(), place(120, 930, 2835, 210));
+    QCOMPARE(etat->geometry(), place(120, 1230, 2835, 240));
+    if (dx == 96) QCOMPARE(barre->geometry(), QRect(8, 62, 189, 14));
+    if (dx == 96) QCOMPARE(etat->geometry(), QRect(8, 82, 189, 16));
+    QVERIFY(Enfant<QLabel>(&fenetre, "Label1")->geometry().bottom() < barre->geometry().top());
+    QVERIFY(fenetre.rect().contains(etat->geometry()));
+    QCOMPARE(fenetre.size(), QSize(Px(3075, dx), Px(1545, dy)));
+
+    QCOMPARE(barre->minimum(), 0);
+    QCOMPARE(barre->maximum(), 1000);
+    QCOMPARE(barre->value(), 0);
+    QVERIFY(!barre->isTextVisible());
+    QCOMPARE(etat->text(), QString());
+    QCOMPARE(etat->textFormat(), Qt::PlainText);
+    QCOMPARE(etat->font().family(), QString("MS Sans Serif"));
+    QCOMPARE(etat->font().pointSizeF(), 8.25);
+}
+
+void FenetresQtTest::Frm_MAJ_Progression_data() {
+    QTest::addColumn<int>("base");
+    QTest::addColumn<int>("bases");
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<int>("etape");
+    QTest::addColumn<int>("fichier");
+    QTest::addColumn<int>("fichiers");
+    QTest::addColumn<int>("barre");
+    QTest::addColumn<QString>("etat");
+    QTest::newRow("opening") << 1 << 3 << "BASE1" << int(Etape::Ouverture) << 0 << 0 << 0
+                             << "Base 1/3, ouverture : BASE1";
+    QTest::newRow("copy") << 2 << 3 << "BASE2" << int(Etape::Copie) << 4 << 20 << 380
+                          << "Base 2/3, copie 4/20 : BASE2";
+    QTest::newRow("check") << 30 << 30 << "B30" << int(Etape::Verification) << 1 << 1 << 1000
+                           << "Base 30/30, vérification : B30";
+    // Never markup; its control characters show.
+    QTest::newRow("markup and controls") << 1 << 1 << "<i>\x1b\t" << int(Etape::Dossier) << 0 << 0 << 0
+                                         << "Base 1/1, localisation : <i>^[^I";
+}
+
+// Read back: the bar's position and the status's text, painted before the
+// run goes on; input is left for the run's next service of the windows.
+void FenetresQtTest::Frm_MAJ_Progression() {
+    QFETCH(int, base);
+    QFETCH(int, bases);
+    QFETCH(QString, nom);
+    QFETCH(int, etape);
+    QFETCH(int, fichier);
+    QFETCH(int, fichiers);
+    QFETCH(int, barre);
+    QFETCH(QString, etat);
+
+    qt::FenetreMAJ fenetre;
+    qt::FenetresQt fenetres(fenetre);
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    bool servi = false;
+    QTimer::singleShot(0, &fenetre, [&] { servi = true; });
+
+    fenetres.Progression(Avancement{base, bases, nom.toStdString(), static_cast<Etape>(etape),
+                                    static_cast<std::size_t>(fichier), static_cast<std::size_t>(fichiers)});
+
+    QVERIFY(!servi);
+    QCOMPARE(Enfant<QProgressBar>(&fenetre, "Barre")->value(), barre);
+    QCOMPARE(Enfant<QLabel>(&fenetre, "Etat")->text(), etat);
+}
+
+// A run through the fake component: what Frm_MAJ shows at each step, read
+// where the run calls the component (no window service there) and wherever
+// the run serves the windows (the copy's wait).
+void FenetresQtTest::Frm_MAJ_ProgressionPendantUnRun() {
+    const std::string longue = "UNE BASE AU NOM BIEN TROP LONG POUR UNE LIGNE";
+    test::DossierTemporaire dossier;
+    dossier.Ecrire("partage/BASES.TXT", "A\r\n" + longue + "\r\n");
+    dossier.Ecrire("programme/INSTALLMAJ/patch.sql", "-- 733\n");
+    for (const std::string& base : {std::string("A"), longue}) dossier.CreerDossier("bases/" + base + "/INSTALLMAJ");
+    posix::SystemePosix systeme(dossier.Natif("partage"), dossier.Natif("programme"));
+    test::Appels journal;
+    test::FauxComposant composant(journal);
+
+    // What the window shows once the run is at its first base, each time it
+    // changes: the bar, the status, and whether the status fits its line.
+    QStringList vus;
+    QStringList horsLigne;
+    const auto voir = [&] {
+        for (auto* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != "Frm_MAJ" || !w->isVisible()) continue;
+            auto* etat = Enfant<QLabel>(w, "Etat");
+            if (etat->text().isEmpty()) continue;
+            const QString vu = QString::number(Enfant<QProgressBar>(w, "Barre")->value()) + " " + etat->text();
+            if (!vus.isEmpty() && vus.back() == vu) continue;
+            vus << vu;
+            if (etat->fontMetrics().horizontalAdvance(etat->text()) > etat->width()) horsLigne << vu;
+        }
+    };
+    composant.ouverture = [&](const test::Session&, const std::string&) { return voir(), Succes; };
+    composant.qui = [&](const std::string& base, int) { return voir(), dossier.Natif("bases/" + base); };
+    composant.execution = [&](const std::string&, const std::vector<std::string>&) { return voir(), Succes; };
+    composant.lectureMarqueur = [&](const std::string&) { return voir(), Succes; };
+    QTimer service;
+    service.setInterval(0);
+    QObject::connect(&service, &QTimer::timeout, voir);
+    service.start();
+    Operateur operateur;
+    MessageVu resume;
+    operateur.Puis(LireEtFermerMessage(resume));
+
+    Variable variable;
+    QCOMPARE(qt::ExecuterFrmMAJ(systeme, composant, variable), 0);
+
+    const QString L = QString::fromStdString(longue);
+    const QStringList attendus{
+        "0 Base 1/2, ouverture : A",
+        "0 Base 1/2, localisation : A",
+        "0 Base 1/2, copie 1/1 : A",
+        "250 Base 1/2, mise à jour : A",
+        "500 Base 1/2, vérification : A",
+        "500 Base 2/2, ouverture : " + L,
+        "500 Base 2/2, localisation : " + L,
+        "500 Base 2/2, copie 1/1 : " + L,
+        "750 Base 2/2, mise à jour : " + L,
+        "1000 Base 2/2, vérification : " + L,
+    };
+    QVERIFY2(vus.size() == attendus.size(), qPrintable(vus.join(" | ")));
+    // Each shown whole, or cut at its end where the line is full: the long
+    // name is cut, never what comes before it.
+    for (qsizetype k = 0; k < vus.size(); ++k) {
+        const QString& vu = vus[k];
+        const bool coupe = vu.endsWith(QChar(0x2026)) && attendus[k].startsWith(vu.chopped(1));
+        QVERIFY2(vu == attendus[k] || coupe, qPrintable(vu + " for " + attendus[k]));
+        if (attendus[k].endsWith(L)) QVERIFY2(coupe && vu.contains(" : "), qPrintable(vu));
+    }
+    QVERIFY2(horsLigne.isEmpty(), qPrintable(horsLigne.join(", ")));
 }
 
 void FenetresQtTest::Frm_Connexion_PlaceEtTextes() {

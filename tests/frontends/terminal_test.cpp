@@ -118,10 +118,11 @@ struct CasLargeur {
 
 class LargeurEtat : public Terminal, public ::testing::WithParamInterface<CasLargeur> {};
 
-// The status drawings in `sortie`: each is the status text, cut or not,
-// then a space and the turning mark.
+// The status drawings in `sortie`: each is the status text (the caption,
+// then Label1 or where the run is), cut or not, then a space and the turning
+// mark.
 std::vector<std::string> DessinsEtat(std::string_view sortie) {
-    const std::string etat = "Mise à niveau — Mise à niveau en cours...";
+    const std::string etat = "Mise à niveau — ";
     std::vector<std::string> dessins;
     std::size_t debut = 0;
     for (std::size_t k = 0; k <= sortie.size(); ++k) {
@@ -132,7 +133,7 @@ std::vector<std::string> DessinsEtat(std::string_view sortie) {
             std::string_view("|/-\\ ").find(morceau.back()) == std::string_view::npos)
             continue;
         const std::string_view texte = morceau.substr(0, morceau.size() - 2);
-        if (!texte.empty() && etat.compare(0, texte.size(), texte) == 0) dessins.emplace_back(morceau);
+        if (!texte.empty() && (etat.starts_with(texte) || texte.starts_with(etat))) dessins.emplace_back(morceau);
     }
     return dessins;
 }
@@ -174,6 +175,80 @@ INSTANTIATE_TEST_SUITE_P(Largeurs, LargeurEtat,
                                            CasLargeur{"JustTooNarrow", 43, 43}, CasLargeur{"Shrinks", 80, 24},
                                            CasLargeur{"Grows", 12, 60}),
                          [](const auto& c) { return std::string(c.param.nom); });
+
+// The terminal's line as it shows after each drawing: the text written since
+// the last carriage return over what was there, trailing blanks left out.
+std::vector<std::string> LignesMontrees(std::string_view sortie) {
+    std::vector<std::string> montrees;
+    std::vector<std::string> ligne;  // one character per column
+    std::size_t colonne = 0;
+    const auto montrer = [&] {
+        std::string texte;
+        for (const std::string& c : ligne) texte += c;
+        while (!texte.empty() && texte.back() == ' ') texte.pop_back();
+        if (!texte.empty()) montrees.push_back(texte);
+    };
+    for (std::size_t k = 0; k < sortie.size();) {
+        const char c = sortie[k];
+        if (c == '\r' || c == '\n') {
+            montrer();
+            colonne = 0;
+            if (c == '\n') ligne.clear();
+            ++k;
+            continue;
+        }
+        if (c == '\b') {
+            if (colonne > 0) --colonne;
+            ++k;
+            continue;
+        }
+        std::size_t fin = k + 1;
+        while (fin < sortie.size() && (static_cast<unsigned char>(sortie[fin]) & 0xC0) == 0x80) ++fin;
+        if (colonne < ligne.size()) ligne[colonne] = std::string(sortie.substr(k, fin - k));
+        else ligne.emplace_back(sortie.substr(k, fin - k));
+        ++colonne;
+        k = fin;
+    }
+    montrer();
+    return montrees;
+}
+
+// The status line tells each step of each base, and a shorter status leaves
+// nothing of a longer one showing.
+TEST_F(Terminal, TheStatusLineTellsEachStepOfEachBase) {
+    dossier.Ecrire("partage/BASES.TXT", "A\r\nB\r\n");
+    dossier.CreerDossier("bases/B/INSTALLMAJ");
+    Pty pty = Lancer();
+    ASSERT_TRUE(pty.Attendre("Utilisateur : "));
+    pty.Taper("dupont\n");
+    ASSERT_TRUE(pty.Attendre("Mot de Passe : "));
+    pty.Taper("s3cret\n");
+    ASSERT_TRUE(pty.Attendre("Appuyez sur Entrée pour continuer."));
+    pty.Taper("\n");
+    EXPECT_EQ(pty.Fin(), 0);
+
+    // Each status shown, without its turning mark, once however often drawn.
+    std::vector<std::string> etats;
+    for (std::string ligne : LignesMontrees(pty.Sortie())) {
+        if (!ligne.starts_with("Mise à niveau — ")) continue;
+        if (ligne.size() > 2 && ligne[ligne.size() - 2] == ' ' && std::string_view("|/-\\").find(ligne.back()) != std::string_view::npos)
+            ligne.resize(ligne.size() - 2);
+        if (etats.empty() || etats.back() != ligne) etats.push_back(ligne);
+    }
+    EXPECT_EQ(etats, (std::vector<std::string>{
+                         "Mise à niveau — Mise à niveau en cours...",
+                         "Mise à niveau — 0 % — Base 1/2, ouverture : A",
+                         "Mise à niveau — 0 % — Base 1/2, localisation : A",
+                         "Mise à niveau — 0 % — Base 1/2, copie 1/1 : A",
+                         "Mise à niveau — 25 % — Base 1/2, mise à jour : A",
+                         "Mise à niveau — 50 % — Base 1/2, vérification : A",
+                         "Mise à niveau — 50 % — Base 2/2, ouverture : B",
+                         "Mise à niveau — 50 % — Base 2/2, localisation : B",
+                         "Mise à niveau — 50 % — Base 2/2, copie 1/1 : B",
+                         "Mise à niveau — 75 % — Base 2/2, mise à jour : B",
+                         "Mise à niveau — 100 % — Base 2/2, vérification : B",
+                     }));
+}
 
 struct CasAnnulation {
     const char* nom;

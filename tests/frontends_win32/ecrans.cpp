@@ -1,9 +1,10 @@
 // Pictures of the native windows, as a run shows them: Frm_MAJ at work
-// (disabled, the hourglass), Frm_Connexion pre-filled with the account's
-// name, the folder prompt, and a message of each kind, with the run's texts.
-// For each window, once it is drawn, this program writes its name and the
-// place of its client area on the screen ("name left top width height") on its output and waits
-// for a line on its input: scripts/ecrans.sh then takes the picture.
+// (disabled, the hourglass, copying a file of the second base), Frm_Connexion
+// pre-filled with the account's name, the folder prompt, and a message of
+// each kind, with the run's texts. For each window, once it is drawn, this
+// program writes its name and the place of the whole window on the screen,
+// frame and title bar included ("name left top width height"), on its output
+// and waits for a line on its input: scripts/ecrans.sh then takes the picture.
 
 #include <windows.h>
 
@@ -32,10 +33,9 @@ void Photographier(const char* nom, HWND fenetre, const std::function<void()>& f
     }
     ::RedrawWindow(fenetre, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     ::Sleep(300);  // drawn, caret and selection included
-    // The client area, as for the other front ends' pictures.
+    // The whole window, as the system draws it.
     RECT place{};
-    ::GetClientRect(fenetre, &place);
-    ::MapWindowPoints(fenetre, nullptr, reinterpret_cast<POINT*>(&place), 2);
+    ::GetWindowRect(fenetre, &place);
     std::printf("%s %ld %ld %ld %ld\n", nom, place.left, place.top, place.right - place.left, place.bottom - place.top);
     std::fflush(stdout);
     std::string ligne;
@@ -72,9 +72,11 @@ int main() {
     win32::FenetresWin32 fenetres(*fenetre, std::cerr);
     fenetre->Afficher();
 
-    // At work: disabled, under the hourglass.
+    // At work: disabled, under the hourglass, copying the fourth of twenty
+    // files into the second of three bases.
     fenetres.PointeurEcran(Pointeur::Sablier);
     fenetres.ActiverFenetre(false);
+    fenetres.Progression(Avancement{2, 3, "BASE2", Etape::Copie, 4, 20});
     std::atomic<bool> prise{false};
     ecran::PendantQue(
         [&] {

@@ -5,6 +5,8 @@
 // keys of the login dialog and of the folder prompt, the message boxes.
 
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <optional>
@@ -143,6 +145,85 @@ TEST_F(FenetresNatives, ProgressWindowIsEnabledAndDisabledAsTheRunSays) {
     fenetres_->ActiverFenetre(true);
     EXPECT_TRUE(::IsWindowEnabled(frm_));
 }
+
+// Beneath Label1, within the client area (the window keeps its size): the
+// system's progress bar and one line of status, empty until the run tells
+// where it is.
+TEST_F(FenetresNatives, ProgressBarAndStatusLieBeneathLabel1WithinTheClientArea) {
+    const HWND barre = ::GetDlgItem(frm_, win32::ID_BARRE);
+    const HWND etat = ::GetDlgItem(frm_, win32::ID_ETAT);
+    ASSERT_NE(barre, nullptr);
+    ASSERT_NE(etat, nullptr);
+    wchar_t classe[64]{};
+    ::GetClassNameW(barre, classe, 64);
+    EXPECT_STREQ(classe, PROGRESS_CLASSW);
+    ::GetClassNameW(etat, classe, 64);
+    EXPECT_EQ(_wcsicmp(classe, L"Static"), 0) << win32::Etroit(classe);
+
+    // 120, 930, 2835 x 210 and 120, 1230, 2835 x 240 twips.
+    EXPECT_EQ(Rectangle(Client(barre)), "8,62 189x14");
+    EXPECT_EQ(Rectangle(Client(etat)), "8,82 189x16");
+    EXPECT_LE(Client(fenetre_->Label1()).bottom, Client(barre).top);
+    RECT client{};
+    ::GetClientRect(frm_, &client);
+    EXPECT_LE(Client(etat).bottom, client.bottom);
+
+    PBRANGE echelle{};
+    ::SendMessageW(barre, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&echelle));
+    EXPECT_EQ(echelle.iLow, 0);
+    EXPECT_EQ(echelle.iHigh, 1000);
+    EXPECT_EQ(::SendMessageW(barre, PBM_GETPOS, 0, 0), 0);
+    EXPECT_EQ(ecran::Texte(etat), L"");
+
+    // One line, cut at its end where it does not fit; "&" is no access key.
+    EXPECT_EQ(Style(etat) & SS_ELLIPSISMASK, SS_ENDELLIPSIS);
+    EXPECT_EQ(Style(etat) & SS_NOPREFIX, SS_NOPREFIX);
+    LOGFONTW police{};
+    ASSERT_TRUE(::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(etat, WM_GETFONT, 0, 0)), sizeof police, &police));
+    EXPECT_STREQ(police.lfFaceName, L"MS Sans Serif");
+    EXPECT_EQ(police.lfHeight, -11);  // 8.25 points at 96 dpi
+}
+
+struct CasProgression {
+    const char* nom;
+    Avancement avancement;
+    int barre;
+    const char* etat;
+};
+
+class ProgressionNative : public FenetresNatives, public ::testing::WithParamInterface<CasProgression> {};
+
+// Read back as another program would: the bar's position and the status's
+// text. Both are painted before the run goes on, and input is left for the
+// run's next service of the windows.
+TEST_P(ProgressionNative, TheBarAndTheStatusShowWhereTheRunIsPaintedAtOnce) {
+    const HWND barre = ::GetDlgItem(frm_, win32::ID_BARRE);
+    const HWND etat = ::GetDlgItem(frm_, win32::ID_ETAT);
+    fenetres_->TraiterEvenements();
+    ::PostMessageW(frm_, WM_APP, 0, 0);
+
+    fenetres_->Progression(GetParam().avancement);
+
+    EXPECT_EQ(::SendMessageW(barre, PBM_GETPOS, 0, 0), GetParam().barre);
+    EXPECT_EQ(ecran::TexteUtf8(etat), GetParam().etat);
+    EXPECT_FALSE(::GetUpdateRect(barre, nullptr, FALSE));
+    EXPECT_FALSE(::GetUpdateRect(etat, nullptr, FALSE));
+    MSG message;
+    EXPECT_TRUE(::PeekMessageW(&message, frm_, WM_APP, WM_APP, PM_REMOVE));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Etapes, ProgressionNative,
+    ::testing::Values(
+        CasProgression{"Opening", {1, 3, "BASE1", Etape::Ouverture, 0, 0}, 0, "Base 1/3, ouverture : BASE1"},
+        CasProgression{"Copy", {2, 3, "BASE2", Etape::Copie, 4, 20}, 380,
+                       "Base 2/3, copie 4/20 : BASE2"},
+        CasProgression{"Check", {30, 30, "B30", Etape::Verification, 1, 1}, 1000, "Base 30/30, vérification : B30"},
+        // Kept whole in the control, drawn cut; its controls show.
+        CasProgression{"LongNameWithControls",
+                       {1, 1, "UNE BASE AU NOM BIEN TROP LONG\x1b[2J&A", Etape::DemandeMaj, 0, 0}, 0,
+                       "Base 1/1, mise à jour : UNE BASE AU NOM BIEN TROP LONG^[[2J&A"}),
+    [](const auto& cas) { return std::string(cas.param.nom); });
 
 // The pointer each window sets when the mouse moves over it.
 HCURSOR PointeurSur(HWND fenetre, LRESULT zone) {

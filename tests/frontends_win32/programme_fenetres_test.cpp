@@ -4,6 +4,7 @@
 // keyboard, and the program's windows keep answering while a copy runs.
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +13,7 @@
 #include "e2e/terrain.h"
 #include "frontends/win32/boite_saisie.h"
 #include "frontends/win32/dialogue_connexion.h"
+#include "frontends/win32/fenetre_maj.h"
 #include "frontends_win32/ecran.h"
 #include "frontends_win32/programme_lance.h"
 #include "platform/win32/texte_large.h"
@@ -165,6 +167,43 @@ TEST_F(ProgrammeAvecFenetres, AnOperatorWhoCancelsTheLoginIsToldAndNothingIsTouc
         EXPECT_TRUE(RienCopie(base)) << base;
         EXPECT_FALSE(AEnregistrement(base)) << base;
     }
+}
+
+// Where the run is, read from Frm_MAJ each time the operator is asked: the
+// bar and the status line as the run left them.
+TEST_F(ProgrammeAvecFenetres, TheProgressWindowTellsWhereTheRunIsAtEachQuestion) {
+    RefuserLeDefautEtAccepterOperateur();
+    Changer([](composant_dba::Contenu& c) { c.pannes.push_back({Operation::QUI, "BASE2", std::nullopt, 2}); });
+    const auto programme = Lancer();
+    const DWORD pid = programme->Identifiant();
+    const HWND frm = ecran::AttendreFenetre(L"MajServeur.Frm_MAJ", L"Mise à niveau", pid);
+    ASSERT_NE(frm, nullptr);
+    const auto avancement = [&] {
+        const auto barre = ::SendMessageW(::GetDlgItem(frm, win32::ID_BARRE), PBM_GETPOS, 0, 0);
+        return std::to_string(barre) + " " + ecran::TexteUtf8(::GetDlgItem(frm, win32::ID_ETAT));
+    };
+
+    const HWND boite = ecran::AttendreFenetre(Dialogue, L"Identification", pid);
+    ASSERT_NE(boite, nullptr);
+    EXPECT_EQ(avancement(), "0 Base 1/3, ouverture : Base Une");
+    Identifier(boite, L"OPERATEUR", L"secret");
+
+    const HWND saisie = ecran::AttendreFenetre(Dialogue, L"MajServeur", pid);
+    ASSERT_NE(saisie, nullptr);
+    EXPECT_EQ(avancement(), "333 Base 2/3, localisation : BASE2");
+    const HWND champ = ::GetDlgItem(saisie, win32::ID_SAISIE_TEXTE);
+    ASSERT_TRUE(ecran::AttendreFocus(saisie, champ));
+    ecran::Taper(champ, win32::Large(DossierBase("BASE2")));
+    ASSERT_TRUE(ecran::AttendreTexte(champ, win32::Large(DossierBase("BASE2"))));
+    ecran::Touche(champ, VK_RETURN);
+
+    const HWND message = ecran::AttendreFenetre(Dialogue, L"Message TARMELDON", pid, 60s);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(avancement(), "1000 Base 3/3, vérification : BASE3");
+    ::PostMessageW(::GetDlgItem(message, IDOK), BM_CLICK, 0, 0);
+
+    EXPECT_EQ(programme->Attendre(), 0);
+    EXPECT_EQ(programme->Erreurs(), "");
 }
 
 // Whether a copy is under way in `dossier`: the file being written beside

@@ -66,4 +66,10 @@ void OperateurScripte::AfficherModal(Frm_Connexion& dialogue) {
 
 void OperateurScripte::FermerFenetre() { journal_.Noter("fermer"); }
 
+void OperateurScripte::Progression(const Avancement& avancement) {
+    if (noterAvancement)
+        journal_.Noter("avancement " + std::to_string(PositionAvancement(avancement)) + " " +
+                       TexteAvancement(avancement));
+}
+
 }  // namespace maj::test

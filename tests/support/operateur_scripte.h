@@ -30,6 +30,8 @@ public:
     int evenementsTraites = 0;
     // Journals each processing of pending events (a long command makes many).
     bool noterEvenements = true;
+    // Journals where the run says it is ("avancement <bar> <status>").
+    bool noterAvancement = false;
     // Runs while a message is shown, before the operator closes it: what the
     // test sees there is what the program has done before waiting for the
     // operator.
@@ -43,6 +45,7 @@ public:
     std::string InputBox(const std::string& invite, const std::string& titre) override;
     void AfficherModal(Frm_Connexion& dialogue) override;
     void FermerFenetre() override;
+    void Progression(const Avancement& avancement) override;
 
 private:
     Appels& journal_;

@@ -9,7 +9,7 @@
 
 namespace maj::qt {
 
-FenetreMAJ::FenetreMAJ() : label1_(new QLabel(this)) {
+FenetreMAJ::FenetreMAJ() : label1_(new QLabel(this)), barre_(new QProgressBar(this)), etat_(new QLabel(this)) {
     setObjectName("Frm_MAJ");
     setWindowTitle(Texte(Frm_MAJ::Caption));
     const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
@@ -28,6 +28,31 @@ FenetreMAJ::FenetreMAJ() : label1_(new QLabel(this)) {
     label1_->setFont(police);
     label1_->move(EnPixels(Frm_MAJ::GaucheLabel1, dpiX), EnPixels(Frm_MAJ::HautLabel1, dpiY));
     label1_->adjustSize();  // sized to its text
+
+    barre_->setObjectName("Barre");
+    barre_->setRange(0, EchelleAvancement);
+    barre_->setValue(0);
+    barre_->setTextVisible(false);
+    barre_->setGeometry(EnPixels(Frm_MAJ::PlaceBarre, *this));
+
+    etat_->setObjectName("Etat");
+    // Base names come from the share: never read as markup.
+    etat_->setTextFormat(Qt::PlainText);
+    QFont policeEtat(Texte(Frm_MAJ::PoliceEtat));
+    policeEtat.setStyleHint(QFont::SansSerif);
+    policeEtat.setPointSizeF(Frm_MAJ::TaillePoliceEtat);
+    policeEtat.setWeight(QFont::Normal);
+    etat_->setFont(policeEtat);
+    etat_->setGeometry(EnPixels(Frm_MAJ::PlaceEtat, *this));
+}
+
+void FenetreMAJ::Montrer(const Avancement& avancement) {
+    barre_->setValue(PositionAvancement(avancement));
+    // One line: what does not fit is cut at its end, where the name is.
+    const QString texte = Texte(TexteAvancement(avancement));
+    etat_->setText(etat_->fontMetrics().elidedText(texte, Qt::ElideRight, etat_->width()));
+    barre_->repaint();
+    etat_->repaint();
 }
 
 void FenetreMAJ::closeEvent(QCloseEvent* evenement) {

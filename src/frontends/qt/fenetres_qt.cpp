@@ -61,6 +61,8 @@ void FenetresQt::FermerFenetre() {
     fenetre_.close();
 }
 
+void FenetresQt::Progression(const Avancement& avancement) { fenetre_.Montrer(avancement); }
+
 int ExecuterFrmMAJ(Systeme& systeme, dba::Activation& activation, Variable& variable, Journal& journal) {
     FenetreMAJ fenetre;
     FenetresQt fenetres(fenetre);

@@ -27,6 +27,7 @@ public:
     std::string InputBox(const std::string& invite, const std::string& titre) override;
     void AfficherModal(Frm_Connexion& dialogue) override;
     void FermerFenetre() override;
+    void Progression(const Avancement& avancement) override;
 
 private:
     FenetreMAJ& fenetre_;

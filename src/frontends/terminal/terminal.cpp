@@ -34,10 +34,6 @@ std::string Espaces(std::size_t n, std::string_view motif) {
     return texte;
 }
 
-std::string TexteEtat() {
-    return std::string(Frm_MAJ::Caption).append(" — ").append(Frm_MAJ::Label1);
-}
-
 }  // namespace
 
 std::optional<AccesTerminal> AccesTerminal::Trouver() {
@@ -93,12 +89,24 @@ std::size_t Terminal::LargeurEtat() const {
     return taille.ws_col - 1u;
 }
 
+// The window's caption, then Label1 until the run is at its first base, then
+// the bar as a percentage and the window's line of status, the base's name
+// last: on a narrow terminal the name is what gets cut.
+std::string Terminal::TexteEtat() const {
+    std::string texte = std::string(Frm_MAJ::Caption).append(" — ");
+    if (!avancement_) return texte.append(Frm_MAJ::Label1);
+    const int pourcent = PositionAvancement(*avancement_) * 100 / EchelleAvancement;
+    return texte.append(std::to_string(pourcent)).append(" % — ").append(TexteAvancement(*avancement_));
+}
+
 void Terminal::AfficherEtat() {
     if (ferme_) return;
     const std::size_t largeur = LargeurEtat();
     // The turning mark and its space are kept; the text is cut before them.
     std::string etat(PremiersCaracteres(TexteEtat(), largeur > 2 ? largeur - 2 : 0));
     if (largeur >= 2) etat.append(" ").push_back(sablier_ ? Tours[tour_ % Tours.size()] : ' ');
+    // A shorter status would leave the end of the longer one showing.
+    if (NombreCaracteres(etat) < largeurAffichee_) EffacerEtat();
     Ecrire("\r" + etat);
     largeurAffichee_ = NombreCaracteres(etat);
     etatAffiche_ = true;
@@ -257,6 +265,11 @@ bool Terminal::SuiteSequence() {
         lireSuivant(c);  // the one key byte that follows
     }
     return true;
+}
+
+void Terminal::Progression(const Avancement& avancement) {
+    avancement_ = avancement;
+    AfficherEtat();
 }
 
 void Terminal::FermerFenetre() {

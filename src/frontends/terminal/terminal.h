@@ -1,7 +1,8 @@
 #pragma once
 // The front end of an operator at a terminal without a display (a console, a
 // session over ssh): each window becomes an exchange on the terminal, in the
-// same words. The progress window is a status line; a message waits for
+// same words. The progress window is a status line, with where the run is
+// once it has begun its first base; a message waits for
 // Enter; the folder prompt reads one line; the login dialog offers the name
 // and reads the password without echo, one "*" per character.
 
@@ -51,6 +52,7 @@ public:
     std::string InputBox(const std::string& invite, const std::string& titre) override;
     void AfficherModal(Frm_Connexion& dialogue) override;
     void FermerFenetre() override;
+    void Progression(const Avancement& avancement) override;
 
 private:
     enum class FinSaisie { Validee, Annulee };
@@ -66,6 +68,7 @@ private:
     bool SuiteSequence();
 
     void DebutEchange();
+    std::string TexteEtat() const;
     void AfficherEtat();
     void EffacerEtat();
     std::size_t LargeurEtat() const;
@@ -76,6 +79,7 @@ private:
     bool etatAffiche_ = false;
     std::size_t largeurAffichee_ = 0;
     std::size_t tour_ = 0;
+    std::optional<Avancement> avancement_;
 };
 
 }  // namespace maj::terminal

@@ -1,5 +1,9 @@
 #include "frontends/win32/fenetre_maj.h"
 
+#include <commctrl.h>
+
+#include <string_view>
+
 #include "frontends/win32/geometrie.h"
 #include "platform/win32/texte_large.h"
 #include "ui/frm_maj.h"
@@ -21,17 +25,24 @@ bool ClasseInscrite(HINSTANCE instance, WNDPROC procedure) {
     return ::RegisterClassW(&classe) || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-// "MS Sans Serif" at its size in points; where the font is absent, the
-// system substitutes a sans serif of its own.
-HFONT PoliceLabel1(int pointsParPouce) {
+// A font at its size in points; where it is absent, the system substitutes
+// a sans serif of its own.
+HFONT Police(std::string_view nomPolice, double points, int pointsParPouce) {
     LOGFONTW police{};
-    police.lfHeight = -static_cast<LONG>((Frm_MAJ::TaillePoliceLabel1 * pointsParPouce) / 72.0 + 0.5);
+    police.lfHeight = -static_cast<LONG>((points * pointsParPouce) / 72.0 + 0.5);
     police.lfWeight = FW_NORMAL;
     police.lfCharSet = DEFAULT_CHARSET;
     police.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-    const std::wstring nom = Large(Frm_MAJ::PoliceLabel1);
+    const std::wstring nom = Large(nomPolice);
     nom.copy(police.lfFaceName, LF_FACESIZE - 1);
     return ::CreateFontIndirectW(&police);
+}
+
+HWND Controle(const wchar_t* classe, int identifiant, DWORD style, const RECT& place, HWND parent,
+              HINSTANCE instance) {
+    return ::CreateWindowExW(0, classe, L"", WS_CHILD | WS_VISIBLE | style, place.left, place.top,
+                             place.right - place.left, place.bottom - place.top, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(identifiant)), instance, nullptr);
 }
 
 }  // namespace
@@ -52,7 +63,7 @@ std::unique_ptr<FenetreMAJ> FenetreMAJ::Creer() {
 
     // Label1, sized to its text.
     const std::wstring texte = Large(Frm_MAJ::Label1);
-    fenetre->police_ = PoliceLabel1(r.y);
+    fenetre->police_ = Police(Frm_MAJ::PoliceLabel1, Frm_MAJ::TaillePoliceLabel1, r.y);
     SIZE mesure{};
     if (const HDC dc = ::GetDC(fenetre->fenetre_)) {
         const HGDIOBJ ancienne = ::SelectObject(dc, fenetre->police_);
@@ -64,12 +75,34 @@ std::unique_ptr<FenetreMAJ> FenetreMAJ::Creer() {
                                          EnPixels(Frm_MAJ::GaucheLabel1, r.x), EnPixels(Frm_MAJ::HautLabel1, r.y),
                                          mesure.cx, mesure.cy, fenetre->fenetre_, nullptr, instance, nullptr);
     if (fenetre->label1_) ::SendMessageW(fenetre->label1_, WM_SETFONT, reinterpret_cast<WPARAM>(fenetre->police_), FALSE);
+
+    // The system's progress bar, and the status on one line: what does not
+    // fit is cut at its end, where the base's name is. Absorbed: where the
+    // system gives no bar, the status still tells where the run is.
+    INITCOMMONCONTROLSEX controles{sizeof controles, ICC_PROGRESS_CLASS};
+    ::InitCommonControlsEx(&controles);
+    fenetre->barre_ =
+        Controle(PROGRESS_CLASSW, ID_BARRE, 0, EnPixels(Frm_MAJ::PlaceBarre, r), fenetre->fenetre_, instance);
+    if (fenetre->barre_) ::SendMessageW(fenetre->barre_, PBM_SETRANGE32, 0, EchelleAvancement);
+    fenetre->etat_ = Controle(L"STATIC", ID_ETAT, SS_LEFT | SS_ENDELLIPSIS | SS_NOPREFIX,
+                              EnPixels(Frm_MAJ::PlaceEtat, r), fenetre->fenetre_, instance);
+    fenetre->policeEtat_ = Police(Frm_MAJ::PoliceEtat, Frm_MAJ::TaillePoliceEtat, r.y);
+    if (fenetre->etat_)
+        ::SendMessageW(fenetre->etat_, WM_SETFONT, reinterpret_cast<WPARAM>(fenetre->policeEtat_), FALSE);
     return fenetre;
+}
+
+void FenetreMAJ::Montrer(const Avancement& avancement) {
+    if (!fenetre_) return;
+    ::SendMessageW(barre_, PBM_SETPOS, static_cast<WPARAM>(PositionAvancement(avancement)), 0);
+    ::SetWindowTextW(etat_, Large(TexteAvancement(avancement)).c_str());
+    ::RedrawWindow(fenetre_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 FenetreMAJ::~FenetreMAJ() {
     Fermer();
     if (police_) ::DeleteObject(police_);
+    if (policeEtat_) ::DeleteObject(policeEtat_);
 }
 
 void FenetreMAJ::Afficher() {
@@ -103,6 +136,8 @@ LRESULT CALLBACK FenetreMAJ::Procedure(HWND fenetre, UINT message, WPARAM w, LPA
             case WM_NCDESTROY:
                 soi->fenetre_ = nullptr;
                 soi->label1_ = nullptr;
+                soi->barre_ = nullptr;
+                soi->etat_ = nullptr;
                 ::SetWindowLongPtrW(fenetre, GWLP_USERDATA, 0);
                 break;
             default:

@@ -106,6 +106,8 @@ void FenetresWin32::AfficherModal(Frm_Connexion& dialogue) {
 
 void FenetresWin32::FermerFenetre() { fenetre_.Fermer(); }
 
+void FenetresWin32::Progression(const Avancement& avancement) { fenetre_.Montrer(avancement); }
+
 std::optional<int> ExecuterFrmMAJ(Systeme& systeme, dba::Activation& activation, Variable& variable,
                                   std::ostream& secours, Journal& journal) {
     const auto fenetre = FenetreMAJ::Creer();

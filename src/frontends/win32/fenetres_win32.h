@@ -33,6 +33,7 @@ public:
     std::string InputBox(const std::string& invite, const std::string& titre) override;
     void AfficherModal(Frm_Connexion& dialogue) override;
     void FermerFenetre() override;
+    void Progression(const Avancement& avancement) override;
 
     bool SablierEcran() const { return sablierEcran_; }
 

@@ -36,6 +36,4 @@ void JournalEvenements::Noter(Gravite gravite, std::string_view evenement) {
         ++perdues_;
 }
 
-}
-
 }  // namespace maj::win32

@@ -173,8 +173,6 @@ std::string SystemeWin32::DepuisCodePage(std::string_view octets) const {
     return Etroit(large);
 }
 
-}
-
 Resultat<std::string> SystemeWin32::NomUtilisateur() {
     std::wstring nom(64, L'\0');
     for (;;) {

@@ -119,13 +119,24 @@ wine_lancer() {
 # and keep its output pipes open: started from inside the first test, they
 # would make ctest (and any caller that reads the output) wait for ever. They
 # are started here, with their output sent nowhere; wine_arreter stops them.
+#
+# A server of this prefix left by an earlier run (killed before it could stop
+# it) holds that run's pipes and state: it is stopped first. A prefix counts
+# as laid out only once a marker says its layout ended well; without it (a new
+# prefix, or a layout interrupted half-way) the prefix is laid out afresh.
 wine_demarrer() {
   wine_environnement "$1"
-  mkdir -p "$WINEPREFIX"
-  if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-    # A new prefix: laid out whole, and its server gone, before going on.
-    wine_lancer wineboot -i </dev/null >/dev/null 2>&1
-    "$MAJ_WINE_DOSSIER/wineserver" -w </dev/null >/dev/null 2>&1
+  local marque="$WINEPREFIX/.maj-prefixe-pret"
+  wine_arreter
+  if [[ ! -f "$marque" ]]; then
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    if ! wine_lancer wineboot -i </dev/null >/dev/null 2>&1 ||
+       ! "$MAJ_WINE_DOSSIER/wineserver" -w </dev/null >/dev/null 2>&1; then
+      echo "wine_demarrer: laying out the Wine prefix $WINEPREFIX failed" >&2
+      return 1
+    fi
+    touch "$marque"
   fi
   "$MAJ_WINE_DOSSIER/wineserver" -p </dev/null >/dev/null 2>&1
   wine_lancer wineboot </dev/null >/dev/null 2>&1
@@ -138,6 +149,9 @@ wine_demarrer() {
   fi
 }
 
+# wine_arreter: stops the server of the prefix WINEPREFIX names, and the
+# programs of that prefix, and waits until they are gone; nothing when none
+# runs.
 wine_arreter() {
   if [[ -n "${WINEPREFIX:-}" ]]; then
     "$MAJ_WINE_DOSSIER/wineserver" -k </dev/null >/dev/null 2>&1 || true

@@ -47,9 +47,11 @@ maj_installer_linux() {
 }
 
 # What the Windows build needs: the 32-bit MinGW cross-compiler, GoogleTest's
-# sources, and Wine (32-bit programs run by the 64-bit loader) to run it all.
+# sources, and Wine (32-bit programs run by the 64-bit loader) to run it all,
+# with Wine's own fonts: without them Wine takes whatever fonts the machine
+# has, and the windows' glyphs and text sizes change from machine to machine.
 maj_installer_windows() {
-  maj_installer cmake ninja-build googletest wine32:i386 wine64 g++-mingw-w64-i686-posix xvfb
+  maj_installer cmake ninja-build googletest wine32:i386 wine64 fonts-wine g++-mingw-w64-i686-posix xvfb
 }
 
 # --- Build trees ------------------------------------------------------------

@@ -57,7 +57,9 @@ maj_installer_windows() {
 # --- Build trees ------------------------------------------------------------
 
 # maj_configurer DOSSIER [CMAKE OPTIONS...]: configures the build tree with
-# Ninja from the project's root (the current folder).
+# Ninja from the project's root (the current folder). With --fresh, the
+# options given are the whole configuration: none left in the tree by an
+# earlier configuration stays.
 maj_configurer() {
   local dossier=$1
   shift
@@ -65,14 +67,15 @@ maj_configurer() {
 }
 
 # The same for the Windows build. The toolchain file is only read when a tree
-# is configured afresh: it is given then, and never again (CMake would warn
-# that it went unused).
+# is configured afresh (a new tree, or --fresh among the options): it is given
+# then, and never again (CMake would warn that it went unused).
 maj_configurer_windows() {
   local dossier=$1
   shift
   local chaine=()
-  grep -qs '^CMAKE_TOOLCHAIN_FILE:' "$dossier/CMakeCache.txt" ||
+  if [[ " $* " == *" --fresh "* ]] || ! grep -qs '^CMAKE_TOOLCHAIN_FILE:' "$dossier/CMakeCache.txt"; then
     chaine=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake)
+  fi
   maj_configurer "$dossier" "${chaine[@]}" "$@"
 }
 

@@ -17,7 +17,7 @@ TEST_F(ProgrammeAvecArgument, SaysWhatItDoesAndTouchesNothing) {
     };
     for (const Cas& cas : {Cas{"--help", 0, true}, Cas{"--version", 0, true},
                            Cas{"--force", CODE_ARGUMENTS, false}, Cas{"BASE1", CODE_ARGUMENTS, false}}) {
-        const IssueProgramme issue = LancerSansOperateur({programme_.string(), cas.argument});
+        const IssueProgramme issue = LancerSansOperateur({Programme(), cas.argument});
         EXPECT_EQ(issue.statut, cas.statut) << cas.argument;
         EXPECT_FALSE((cas.surLaSortie ? issue.sortie : issue.erreurs).empty()) << cas.argument;
         EXPECT_EQ(cas.surLaSortie ? issue.erreurs : issue.sortie, "") << cas.argument;

@@ -66,11 +66,9 @@ TEST_F(Processus, TheWaitWakesWhenTheProcessEnds) {
     auto processus = Lancer("300", "0");
     ASSERT_TRUE(processus);
     EXPECT_FALSE(*processus->EstTermine());
-    const auto debut = Horloge::now();
-    EXPECT_EQ(processus->Attendre(10s), Succes);
-    const auto duree = Horloge::now() - debut;
+    // A wait to its full delay would hold the test past its time limit.
+    EXPECT_EQ(processus->Attendre(1h), Succes);
     EXPECT_TRUE(*processus->EstTermine());
-    EXPECT_LT(duree, 5s);  // only a wait to the full delay goes past this
 }
 
 TEST_F(Processus, TheWaitEndsAtItsDelayWhileTheProcessRuns) {

@@ -22,7 +22,7 @@ env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
 # says where it lies, and waits while xwd takes the screen and convert cuts
 # the whole window out, with the frame and title bar Wine draws.
 maj_installer_windows
-maj_installer x11-apps imagemagick fonts-wine
+maj_installer x11-apps imagemagick
 maj_configurer_windows build/windows -DMAJ_WERROR=ON >/dev/null
 maj_construire build/windows ecrans_win32
 

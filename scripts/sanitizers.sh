@@ -10,10 +10,38 @@ source scripts/lib/commun.sh
 
 maj_installer_linux
 drapeaux="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-maj_configurer build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAJ_BENCHMARKS=OFF \
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+# Without address randomisation, ASan's shadow memory lies where it expects
+# whatever randomisation the kernel applies (a kernel with more random bits
+# than the compiler's ASan was made for kills every program at its start).
+# Where the system refuses it, the tests run as they are.
+sans_aleas=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  sans_aleas=(setarch "$(uname -m)" -R)
+else
+  echo "sanitizers.sh: address randomisation cannot be turned off here (setarch -R refused); the tests run with it"
+fi
+
+# The leak checker stops the program's threads by tracing them: where tracing
+# is refused (some containers), it fails in every program. A one-line leak
+# tells at once whether it works, rather than every test failing.
+sonde=$(mktemp -d)
+trap 'rm -rf "$sonde"' EXIT
+# shellcheck disable=SC2086  # the flags are words
+echo 'int main() { static int* p; p = new int[4]; p = nullptr; }' |
+  c++ $drapeaux -O0 -x c++ - -o "$sonde/fuite"
+ASAN_OPTIONS=detect_leaks=1 "${sans_aleas[@]}" "$sonde/fuite" 2>"$sonde/sortie" >/dev/null || true
+if ! grep -q 'LeakSanitizer: detected memory leaks' "$sonde/sortie"; then
+  cat "$sonde/sortie" >&2
+  echo "sanitizers.sh: LeakSanitizer does not work on this machine (it must be able to trace the" \
+    "program's threads: ptrace refused by a container or by kernel.yama.ptrace_scope?); nothing was run" >&2
+  exit 1
+fi
+
+maj_configurer build/asan --fresh -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAJ_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS="$drapeaux" -DCMAKE_EXE_LINKER_FLAGS="$drapeaux" >/dev/null
 maj_construire build/asan
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir build/asan --output-on-failure
+"${sans_aleas[@]}" ctest --test-dir build/asan --output-on-failure

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 source scripts/lib/commun.sh
 
 maj_installer_linux
-maj_configurer build/test -DMAJ_WERROR=ON
+maj_configurer build/test --fresh -DMAJ_WERROR=ON
 maj_construire build/test
 ctest --test-dir build/test --output-on-failure
 

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 source scripts/lib/commun.sh
 
 maj_installer_windows
-maj_configurer_windows build/windows -DMAJ_WERROR=ON
+maj_configurer_windows build/windows --fresh -DMAJ_WERROR=ON
 maj_construire build/windows
 
 # Unattended, as CI runs: no display, so that no window can be made.

@@ -47,15 +47,19 @@ maj_installer_linux() {
 }
 
 # What the Windows build needs: the 32-bit MinGW cross-compiler, GoogleTest's
-# sources, and Wine (32-bit programs run by the 64-bit loader) to run it all.
+# sources, and Wine (32-bit programs run by the 64-bit loader) to run it all,
+# with Wine's own fonts: without them Wine takes whatever fonts the machine
+# has, and the windows' glyphs and text sizes change from machine to machine.
 maj_installer_windows() {
-  maj_installer cmake ninja-build googletest wine32:i386 wine64 g++-mingw-w64-i686-posix xvfb
+  maj_installer cmake ninja-build googletest wine32:i386 wine64 fonts-wine g++-mingw-w64-i686-posix xvfb
 }
 
 # --- Build trees ------------------------------------------------------------
 
 # maj_configurer DOSSIER [CMAKE OPTIONS...]: configures the build tree with
-# Ninja from the project's root (the current folder).
+# Ninja from the project's root (the current folder). With --fresh, the
+# options given are the whole configuration: none left in the tree by an
+# earlier configuration stays.
 maj_configurer() {
   local dossier=$1
   shift
@@ -63,14 +67,15 @@ maj_configurer() {
 }
 
 # The same for the Windows build. The toolchain file is only read when a tree
-# is configured afresh: it is given then, and never again (CMake would warn
-# that it went unused).
+# is configured afresh (a new tree, or --fresh among the options): it is given
+# then, and never again (CMake would warn that it went unused).
 maj_configurer_windows() {
   local dossier=$1
   shift
   local chaine=()
-  grep -qs '^CMAKE_TOOLCHAIN_FILE:' "$dossier/CMakeCache.txt" ||
+  if [[ " $* " == *" --fresh "* ]] || ! grep -qs '^CMAKE_TOOLCHAIN_FILE:' "$dossier/CMakeCache.txt"; then
     chaine=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake)
+  fi
   maj_configurer "$dossier" "${chaine[@]}" "$@"
 }
 
@@ -119,13 +124,24 @@ wine_lancer() {
 # and keep its output pipes open: started from inside the first test, they
 # would make ctest (and any caller that reads the output) wait for ever. They
 # are started here, with their output sent nowhere; wine_arreter stops them.
+#
+# A server of this prefix left by an earlier run (killed before it could stop
+# it) holds that run's pipes and state: it is stopped first. A prefix counts
+# as laid out only once a marker says its layout ended well; without it (a new
+# prefix, or a layout interrupted half-way) the prefix is laid out afresh.
 wine_demarrer() {
   wine_environnement "$1"
-  mkdir -p "$WINEPREFIX"
-  if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-    # A new prefix: laid out whole, and its server gone, before going on.
-    wine_lancer wineboot -i </dev/null >/dev/null 2>&1
-    "$MAJ_WINE_DOSSIER/wineserver" -w </dev/null >/dev/null 2>&1
+  local marque="$WINEPREFIX/.maj-prefixe-pret"
+  wine_arreter
+  if [[ ! -f "$marque" ]]; then
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    if ! wine_lancer wineboot -i </dev/null >/dev/null 2>&1 ||
+       ! "$MAJ_WINE_DOSSIER/wineserver" -w </dev/null >/dev/null 2>&1; then
+      echo "wine_demarrer: laying out the Wine prefix $WINEPREFIX failed" >&2
+      return 1
+    fi
+    touch "$marque"
   fi
   "$MAJ_WINE_DOSSIER/wineserver" -p </dev/null >/dev/null 2>&1
   wine_lancer wineboot </dev/null >/dev/null 2>&1
@@ -138,6 +154,9 @@ wine_demarrer() {
   fi
 }
 
+# wine_arreter: stops the server of the prefix WINEPREFIX names, and the
+# programs of that prefix, and waits until they are gone; nothing when none
+# runs.
 wine_arreter() {
   if [[ -n "${WINEPREFIX:-}" ]]; then
     "$MAJ_WINE_DOSSIER/wineserver" -k </dev/null >/dev/null 2>&1 || true

@@ -1,7 +1,7 @@
 #pragma once
 // Watches the copies the run starts, over the real platform: which ones, in
-// which order, when each was seen to end, and how many passes of the wait
-// each took. It can also make the first observations of each copy fail, as
+// which order, when each was seen to end, how many passes of the wait each
+// took and the delay each wait was given. It can also make the first observations of each copy fail, as
 // an observation of a started command may.
 
 #include <gtest/gtest.h>
@@ -40,6 +40,10 @@ public:
 
     // Passes of the wait while a copy has not ended.
     int passesAvantFin = 0;
+    // The delay each wait was given, over all copies, in order.
+    std::vector<std::chrono::milliseconds> delais;
+    // Whether a copy was waited on after its end was seen.
+    bool attenteApresFin = false;
 
 private:
     Resultat<std::unique_ptr<CopieLancee>> Suivre(std::unique_ptr<CopieLancee> reel) {
@@ -75,7 +79,11 @@ private:
             return termine;
         }
 
-        Erreur Attendre(std::chrono::milliseconds delai) override { return reel_->Attendre(delai); }
+        Erreur Attendre(std::chrono::milliseconds delai) override {
+            espion_.delais.push_back(delai);
+            if (fin_) espion_.attenteApresFin = true;
+            return reel_->Attendre(delai);
+        }
         std::optional<Erreur> Issue() const override { return reel_->Issue(); }
 
     private:

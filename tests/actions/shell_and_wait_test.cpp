@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "actions/espion_processus.h"
 #include "support/faux_composant.h"
@@ -33,13 +34,20 @@ public:
     int observationsEnEchec = 0;
     // Every wait fails, after waiting as asked.
     bool attentesEnEchec = false;
+    // The delay each wait was given, in order.
+    std::vector<std::chrono::milliseconds> delais;
+    // Whether a wait came after an observation that saw the end.
+    bool attenteApresFin = false;
 
     Resultat<bool> EstTermine() override {
         ++observations;
         if (observations <= observationsEnEchec) return ERR_ES_PERIPHERIQUE;
-        return Horloge::now() >= fin_;
+        if (Horloge::now() >= fin_) finVue_ = true;
+        return finVue_;
     }
     Erreur Attendre(std::chrono::milliseconds delai) override {
+        delais.push_back(delai);
+        if (finVue_) attenteApresFin = true;
         const auto reste = std::chrono::ceil<std::chrono::milliseconds>(fin_ - Horloge::now());
         std::this_thread::sleep_for(std::clamp(reste, 0ms, delai));
         return attentesEnEchec ? ERR_ES_PERIPHERIQUE : Succes;
@@ -52,7 +60,19 @@ public:
 private:
     Horloge::time_point fin_;
     Erreur issue_;
+    bool finVue_ = false;
 };
+
+// Every pass of the wait is short and real: a delay of at most 100 ms, so
+// that the windows are served, and never none, which would spin; and once
+// the end is seen the wait stops.
+void PassesBreves(const std::vector<std::chrono::milliseconds>& delais, bool attenteApresFin) {
+    for (std::size_t k = 0; k < delais.size(); ++k) {
+        EXPECT_GT(delais[k], 0ms) << "wait " << k;
+        EXPECT_LE(delais[k], 100ms) << "wait " << k;
+    }
+    EXPECT_FALSE(attenteApresFin) << "a wait came after the end was seen";
+}
 
 class Runner : public ::testing::Test {
 protected:
@@ -80,23 +100,20 @@ TEST_F(Runner, ACopyOfOneSecondIsAwaitedThatLongServingEventsAtEveryPass) {
     const auto duree = Chrono(copie, erreur);
     EXPECT_EQ(erreur, Succes);
     EXPECT_GE(duree, 0.95s);
-    EXPECT_LT(duree, 3s);  // only a hang or a late wake-up goes past this
-    // About ten passes of at most 100 ms: neither one long sleep nor a busy loop.
-    EXPECT_GE(copie.observations, 5);
-    EXPECT_LE(copie.observations, 40);
+    // Passes of at most 100 ms: neither one long sleep nor a busy loop.
+    EXPECT_FALSE(copie.delais.empty());
+    PassesBreves(copie.delais, copie.attenteApresFin);
     EXPECT_EQ(operateur.evenementsTraites, copie.observations);
 }
 
 TEST_F(Runner, AQuickCopyReturnsAsSoonAsItEnds) {
-    // Twenty copies that end at once: a fixed sleep of a pass after each end
-    // would take two seconds.
-    const auto debut = Horloge::now();
+    // Twenty copies that end at once: none is waited on, not even for a pass.
     for (int k = 0; k < 20; ++k) {
         CopieMinutee copie(0ms);
         ASSERT_EQ(frm.ShellAndWait(copie), Succes);
         EXPECT_EQ(copie.observations, 1);
+        EXPECT_EQ(copie.delais, std::vector<std::chrono::milliseconds>{}) << "copy " << k;
     }
-    EXPECT_LT(Horloge::now() - debut, 1s);
     EXPECT_EQ(operateur.evenementsTraites, 20);
 }
 
@@ -104,10 +121,8 @@ TEST_F(Runner, AQuickCopyReturnsAsSoonAsItEnds) {
 // other, and its outcome is left for the caller to read.
 TEST_F(Runner, AFailedCopyEndsTheWaitAndKeepsItsOutcome) {
     CopieMinutee copie(200ms, ERR_PERMISSION_REFUSEE);
-    Erreur erreur;
-    const auto duree = Chrono(copie, erreur);
-    EXPECT_EQ(erreur, Succes);
-    EXPECT_LT(duree, 3s);
+    EXPECT_EQ(frm.ShellAndWait(copie), Succes);
+    PassesBreves(copie.delais, copie.attenteApresFin);
     EXPECT_EQ(copie.Issue(), std::optional<Erreur>(ERR_PERMISSION_REFUSEE));
 }
 
@@ -119,6 +134,7 @@ TEST_F(Runner, AFailedObservationIsTriedAgainNotTakenForAnEnd) {
     EXPECT_EQ(erreur, Succes);
     EXPECT_GE(duree, 0.55s);
     EXPECT_GT(copie.observations, 3);
+    PassesBreves(copie.delais, copie.attenteApresFin);
     EXPECT_EQ(operateur.evenementsTraites, copie.observations);
 }
 
@@ -129,7 +145,9 @@ TEST_F(Runner, AFailedWaitOnlyEndsItsPass) {
     const auto duree = Chrono(copie, erreur);
     EXPECT_EQ(erreur, Succes);
     EXPECT_GE(duree, 0.25s);
-    EXPECT_LT(duree, 3s);
+    // Each failed wait is followed by the next pass, never by the end of the
+    // wait nor by a spin.
+    PassesBreves(copie.delais, copie.attenteApresFin);
 }
 
 // The platform's own copy of a large file: awaited until the file is there
@@ -146,6 +164,7 @@ TEST_F(Runner, ARealCopyIsAwaitedUntilTheFileIsWhole) {
     EXPECT_EQ((*copie)->Issue(), std::optional<Erreur>(Succes));
     EXPECT_EQ(dossier.Lire("base/GROS.DAT"), contenu);
     EXPECT_EQ(operateur.evenementsTraites, espion.observations);
+    PassesBreves(espion.delais, espion.attenteApresFin);
 }
 
 }  // namespace

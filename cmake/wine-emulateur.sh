@@ -20,4 +20,19 @@ if [[ -z "${WINEPREFIX:-}" ]]; then
 else
   wine_environnement
 fi
-exec "${MAJ_WINE[@]}" "$@"
+# On a terminal the program keeps it (a console there is the terminal).
+# Otherwise its streams go to files of its own, copied to this script's once
+# it ends: Wine's server keeps the descriptors of a program's standard
+# streams for as long as it holds a handle to them, and one it kept of
+# ctest's pipe would make ctest wait for that test's end for ever.
+if [[ -t 1 ]]; then
+  exec "${MAJ_WINE[@]}" "$@"
+fi
+sortie=$(mktemp)
+erreurs=$(mktemp)
+trap 'rm -f "$sortie" "$erreurs"' EXIT
+statut=0
+"${MAJ_WINE[@]}" "$@" >"$sortie" 2>"$erreurs" || statut=$?
+cat "$sortie"
+cat "$erreurs" >&2
+exit "$statut"

@@ -13,7 +13,7 @@ maj_construire build/test
 ctest --test-dir build/test --output-on-failure
 
 # The same suite under the address and undefined behaviour sanitizers, then
-# the fuzz targets for a bounded time each.
+# the fuzz targets, a fixed number of inputs each.
 ./scripts/sanitizers.sh
 ./scripts/fuzz.sh
 

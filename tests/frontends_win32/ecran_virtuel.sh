@@ -37,6 +37,15 @@ fi
 export DISPLAY=":$affichage"
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null' EXIT
 
+# A fresh Wine server for the windows: one that a program without a display
+# (an unattended run of an earlier test) made serve its desktops without
+# one would give these windows none. The tests that share the prefix run one
+# at a time, so none is running meanwhile.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/commun.sh"
+if [[ -n "${WINEPREFIX:-}" ]]; then
+  wine_demarrer "$(dirname "$WINEPREFIX")" </dev/null >/dev/null 2>&1
+fi
+
 # Without a window manager, Wine manages its windows itself: otherwise
 # dialogs are not brought to the front and each close costs seconds. Set once
 # in the prefix (the registry file shows it once the server has saved it).

@@ -6,6 +6,7 @@
 // window, it runs unattended, with its messages on the error stream and its
 // questions answered as Cancel.
 
+#include <chrono>
 #include <ostream>
 #include <string_view>
 #include <vector>
@@ -24,9 +25,15 @@
 
 int main(int argc, char** argv) {
     // The error stream: the bytes as written (each line ended by LF, as on
-    // every platform) to a file or pipe, readable text on a console.
+    // every platform) to a file or pipe, readable text on a console. It may
+    // be a pipe nobody drains: the run never waits on it for good. An
+    // operator's message is given a few seconds, the journal's copy none (the
+    // system's event log keeps the journal).
     maj::win32::SortieWindows sortie(maj::win32::ErreurStandardOuConsoleParente());
-    std::ostream erreur(&sortie);
+    maj::win32::SortieWindows::Tampon tamponMessages(sortie, maj::win32::SortieWindows::DelaiDesMessages);
+    maj::win32::SortieWindows::Tampon tamponJournal(sortie, std::chrono::milliseconds(0));
+    std::ostream erreur(&tamponMessages);
+    std::ostream lignesJournal(&tamponJournal);
     // The program takes no arguments: given one, it says what it does, on
     // the streams it was given or the prompt's console, and does nothing else.
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -54,7 +61,9 @@ int main(int argc, char** argv) {
             return *statut;
     }
     maj::SansOperateur fenetres(erreur);
-    maj::frontends::JournalFlux journalFlux(erreur);
+    maj::frontends::JournalFlux journalFlux(lignesJournal, [&sortie] {
+        return sortie.PerduesEnRoute(maj::win32::SortieWindows::DelaiDesMessages);
+    });
     maj::JournalDouble lesDeux(journal, journalFlux);
     const bool fluxPresent = sortie.Presente();
 

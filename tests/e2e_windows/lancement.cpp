@@ -69,10 +69,25 @@ std::wstring Environnement(const std::vector<std::string>& variables) {
     return bloc;
 }
 
+// Fills the pipe with '#' until it takes no more, through a non-blocking
+// mode given back before the program gets the pipe.
+bool Remplir(HANDLE ecriture) {
+    DWORD mode = PIPE_NOWAIT;
+    if (!::SetNamedPipeHandleState(ecriture, &mode, nullptr, nullptr)) return false;
+    const std::string diese(1024, '#');
+    for (DWORD taille : {1024u, 1u}) {
+        DWORD ecrits = 0;
+        while (::WriteFile(ecriture, diese.data(), taille, &ecrits, nullptr) && ecrits > 0) {
+        }
+    }
+    mode = PIPE_WAIT;
+    return ::SetNamedPipeHandleState(ecriture, &mode, nullptr, nullptr);
+}
+
 }  // namespace
 
 IssueWindows LancerWindows(const std::string& programme, const std::vector<std::string>& variables,
-                           std::chrono::seconds delai) {
+                           std::chrono::seconds delai, FluxErreurs erreurs) {
     IssueWindows issue;
     SECURITY_ATTRIBUTES heritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     Poignee sortieLecture, sortieEcriture, erreursLecture, erreursEcriture;
@@ -82,6 +97,7 @@ IssueWindows LancerWindows(const std::string& programme, const std::vector<std::
     // Only the child's ends are inherited.
     ::SetHandleInformation(sortieLecture.get(), HANDLE_FLAG_INHERIT, 0);
     ::SetHandleInformation(erreursLecture.get(), HANDLE_FLAG_INHERIT, 0);
+    if (erreurs == FluxErreurs::PleinLuALaFin && !Remplir(erreursEcriture.get())) return issue;
     Poignee entree(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &heritable,
                                  OPEN_EXISTING, 0, nullptr));
 
@@ -103,15 +119,19 @@ IssueWindows LancerWindows(const std::string& programme, const std::vector<std::
     erreursEcriture.Fermer();
     entree.Fermer();
 
-    // Both streams read as they come, so that a full pipe never holds the child.
+    // Read as they come, so that a full pipe never holds the child, unless
+    // the error stream is to be read at the end.
     std::thread lecteurSortie([&] { issue.sortie = ToutLire(sortieLecture.get()); });
-    std::thread lecteurErreurs([&] { issue.erreurs = ToutLire(erreursLecture.get()); });
+    std::thread lecteurErreurs;
+    auto lireErreurs = [&] { lecteurErreurs = std::thread([&] { issue.erreurs = ToutLire(erreursLecture.get()); }); };
+    if (erreurs == FluxErreurs::LuAuFil) lireErreurs();
     const auto millisecondes = std::chrono::duration_cast<std::chrono::milliseconds>(delai).count();
     if (::WaitForSingleObject(enfant.get(), static_cast<DWORD>(millisecondes)) != WAIT_OBJECT_0) {
         issue.delaiDepasse = true;
         ::TerminateProcess(enfant.get(), 1);
         ::WaitForSingleObject(enfant.get(), INFINITE);
     }
+    if (erreurs == FluxErreurs::PleinLuALaFin) lireErreurs();
     lecteurSortie.join();
     lecteurErreurs.join();
     DWORD code = 0;

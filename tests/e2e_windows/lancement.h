@@ -15,10 +15,16 @@ struct IssueWindows {
     bool delaiDepasse = false;
 };
 
+// How the program's error stream is given: read as it comes, or a pipe
+// already full when the program starts and read only once it has ended (a
+// scheduler that reads at the end).
+enum class FluxErreurs { LuAuFil, PleinLuALaFin };
+
 // `variables`: "NOM=valeur" set, or "NOM=" removed, in the program's
 // environment, which is otherwise this process's. A program still running
 // after `delai` is stopped (a hang, never a slow run).
 IssueWindows LancerWindows(const std::string& programme, const std::vector<std::string>& variables,
-                           std::chrono::seconds delai = std::chrono::seconds(120));
+                           std::chrono::seconds delai = std::chrono::seconds(120),
+                           FluxErreurs erreurs = FluxErreurs::LuAuFil);
 
 }  // namespace maj::test

@@ -3,6 +3,7 @@
 // error stream of an unattended run).
 
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -22,13 +23,17 @@ std::string Horodatage(std::chrono::system_clock::time_point instant);
 // information, and the event with its control characters shown.
 class JournalFlux : public Journal {
 public:
-    explicit JournalFlux(std::ostream& sortie) : sortie_(sortie) {}
+    // `perduesEnRoute`: for a stream that writes behind the caller's back,
+    // the lines it took and lost afterwards.
+    explicit JournalFlux(std::ostream& sortie, std::function<int()> perduesEnRoute = {})
+        : sortie_(sortie), perduesEnRoute_(std::move(perduesEnRoute)) {}
     void Noter(Gravite gravite, std::string_view evenement) override;
     // The lines the stream did not take.
-    int LignesPerdues() const override { return perdues_; }
+    int LignesPerdues() const override { return perdues_ + (perduesEnRoute_ ? perduesEnRoute_() : 0); }
 
 private:
     std::ostream& sortie_;
+    std::function<int()> perduesEnRoute_;
     int perdues_ = 0;
 };
 

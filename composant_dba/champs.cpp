@@ -34,6 +34,22 @@ std::string Echapper(std::string_view champ) {
     return sortie;
 }
 
+std::string Montrer(std::string_view champ) {
+    std::string sortie;
+    sortie.reserve(champ.size());
+    for (const char c : champ) {
+        const auto octet = static_cast<unsigned char>(c);
+        if (EstControle(octet)) {
+            char code[5];
+            std::snprintf(code, sizeof code, "\\x%02X", octet);
+            sortie += code;
+        } else {
+            sortie.push_back(c);
+        }
+    }
+    return sortie;
+}
+
 std::optional<std::string> Desechapper(std::string_view champ) {
     std::string sortie;
     sortie.reserve(champ.size());

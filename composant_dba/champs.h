@@ -16,6 +16,10 @@ std::string Echapper(std::string_view champ);
 // "\" and the control bytes.
 std::optional<std::string> Desechapper(std::string_view champ);
 
+// A field as a person reads it: its text as it is, each control byte shown
+// "\xHH" so that it stays on its line.
+std::string Montrer(std::string_view champ);
+
 std::string LigneDeChamps(const std::vector<std::string>& champs);
 // Nothing when a field is not in the escaped form.
 std::optional<std::vector<std::string>> ChampsDeLigne(std::string_view ligne);

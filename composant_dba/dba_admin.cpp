@@ -21,7 +21,7 @@ namespace {
 constexpr int SORTIE_MAGASIN = 1;
 constexpr int SORTIE_USAGE = 2;
 
-constexpr const char* Usage = R"(usage : dba_admin [--magasin DOSSIER] COMMANDE...
+constexpr const char* Commandes = R"(usage : dba_admin [--magasin DOSSIER] COMMANDE...
   creer                                 crée un magasin vide (un magasin existant est gardé)
   utilisateur NOM [--iterations N]      ajoute l'utilisateur ou change son mot de passe,
                                         lu sur l'entrée standard (une ligne ; vide permis)
@@ -35,7 +35,13 @@ constexpr const char* Usage = R"(usage : dba_admin [--magasin DOSSIER] COMMANDE.
   enregistrements [BASE]                montre les enregistrements
   lister                                montre le magasin, sans les empreintes
   verifier                              lit tout le magasin et dit ce qui ne va pas
-Le magasin par défaut est )" MAJ_MAGASIN_DBA "\n";
+)";
+
+// The default store's folder as the system writes paths (on Windows with
+// backslashes, whatever the build's constant).
+std::string MagasinParDefaut() { return console::DossierAbsolu(MAJ_MAGASIN_DBA); }
+
+std::string Usage() { return Commandes + ("Le magasin par défaut est " + MagasinParDefaut() + "\n"); }
 
 struct ErreurUsage {
     std::string texte;
@@ -94,28 +100,29 @@ int Modifier(const Magasin& magasin, const std::function<Erreur(Contenu&)>& chan
     return 0;
 }
 
+// For a person: paths as the system writes them, one entry per line.
 void Lister(const Contenu& c, std::ostream& sortie) {
     for (const auto& u : c.utilisateurs)
-        sortie << "utilisateur " << Echapper(u.nom) << " (empreinte pbkdf2-sha256, " << u.empreinte.iterations
+        sortie << "utilisateur " << Montrer(u.nom) << " (empreinte pbkdf2-sha256, " << u.empreinte.iterations
                << " itérations)\n";
-    for (const auto& b : c.bases) sortie << "base " << Echapper(b.nom) << " : " << Echapper(b.dossier) << "\n";
-    for (const auto& f : c.fichiers) sortie << "fichier " << Echapper(f.base) << " : " << Echapper(f.nom) << "\n";
-    for (const auto& d : c.droits) sortie << "droit " << Echapper(d.utilisateur) << " sur " << Echapper(d.base) << "\n";
+    for (const auto& b : c.bases) sortie << "base " << Montrer(b.nom) << " : " << Montrer(b.dossier) << "\n";
+    for (const auto& f : c.fichiers) sortie << "fichier " << Montrer(f.base) << " : " << Montrer(f.nom) << "\n";
+    for (const auto& d : c.droits) sortie << "droit " << Montrer(d.utilisateur) << " sur " << Montrer(d.base) << "\n";
     for (const auto& e : c.enregistrements)
-        sortie << "enregistrement " << Echapper(e.base) << " " << Echapper(e.fichier) << " " << Echapper(e.cle) << " : "
-               << Echapper(e.valeur) << "\n";
+        sortie << "enregistrement " << Montrer(e.base) << " " << Montrer(e.fichier) << " " << Montrer(e.cle) << " : "
+               << Montrer(e.valeur) << "\n";
     for (const auto& p : c.pannes) {
         char effet[16] = "vide";
         if (p.erreur) std::snprintf(effet, sizeof effet, "0x%08X", p.erreur->numero);
-        sortie << "panne " << NomOperation(p.operation) << " " << Echapper(p.cible) << " " << effet << " "
+        sortie << "panne " << NomOperation(p.operation) << " " << Montrer(p.cible) << " " << effet << " "
                << (p.fois ? std::to_string(*p.fois) + " fois" : std::string("toujours")) << "\n";
     }
 }
 
 int Executer(std::vector<std::string> arguments) {
-    std::string dossier = MAJ_MAGASIN_DBA;
+    std::string dossier = MagasinParDefaut();
     if (arguments.size() >= 2 && arguments[0] == "--magasin") {
-        dossier = arguments[1];
+        dossier = Dossier(arguments[1]);
         arguments.erase(arguments.begin(), arguments.begin() + 2);
     }
     if (arguments.empty()) throw ErreurUsage{"commande manquante"};
@@ -233,7 +240,7 @@ int main(int argc, char** argv) {
     try {
         return composant_dba::Executer(composant_dba::console::Arguments(argc, argv));
     } catch (const composant_dba::ErreurUsage& erreur) {
-        std::cerr << "dba_admin : " << erreur.texte << "\n" << composant_dba::Usage;
+        std::cerr << "dba_admin : " << erreur.texte << "\n" << composant_dba::Usage();
         return composant_dba::SORTIE_USAGE;
     } catch (const std::exception& erreur) {
         std::cerr << "dba_admin : " << erreur.what() << "\n";

@@ -79,7 +79,8 @@ TEST_F(Admin, LaysOutAStoreTheComponentServes) {
 
     const Issue liste = Admin_({"lister"});
     EXPECT_EQ(liste.statut, 0);
-    EXPECT_NE(liste.sortie.find("base BASE 1 : " + composant_dba::Echapper(Complet(dossier.Natif("clients/base 1"))) + FIN), std::string::npos)
+    // Paths as the system writes them (on Windows, single backslashes).
+    EXPECT_NE(liste.sortie.find("base BASE 1 : " + Complet(dossier.Natif("clients/base 1")) + FIN), std::string::npos)
         << liste.sortie;
     EXPECT_NE(liste.sortie.find(std::string("panne QUI BASE 1 vide 1 fois") + FIN), std::string::npos);
     EXPECT_EQ(liste.sortie.find("pbkdf2-sha256$"), std::string::npos);
@@ -167,6 +168,24 @@ TEST_F(Admin, WrongUseShowsTheUsageAndChangesNothing) {
         EXPECT_FALSE(issue.erreurs.empty());
     }
     EXPECT_EQ(*dossier.Lire("magasin/MAGASIN.TXT"), avant);
+}
+
+// Without a store given, the usage names the default one as the system
+// writes paths, whatever the form of the build's constant.
+TEST(AdminSansMagasin, TheUsageNamesTheDefaultStoreAsTheSystemWritesPaths) {
+    const Issue issue = Lancer({Programme()}, "", EnvironnementSans({}));
+    const std::string annonce = "Le magasin par défaut est ";
+    const auto debut = issue.erreurs.find(annonce);
+    ASSERT_NE(debut, std::string::npos) << issue.erreurs;
+    const auto fin = issue.erreurs.find(FIN, debut);
+    ASSERT_NE(fin, std::string::npos);
+    const std::string chemin = issue.erreurs.substr(debut + annonce.size(), fin - debut - annonce.size());
+#ifdef _WIN32
+    EXPECT_EQ(chemin.find('/'), std::string::npos) << chemin;
+    EXPECT_EQ(chemin.substr(1, 2), ":\\") << chemin;
+#else
+    EXPECT_EQ(chemin.substr(0, 1), "/") << chemin;
+#endif
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Copies the update's files, from the folder "INSTALLMAJ" beside the program,
-// into the folder "INSTALLMAJ" of the current base: one copy per file, started
-// by the platform (a copy command, or a copy of its own) and awaited by
-// ShellAndWait, one after another. Stop mode: a missing source folder, a
+// into the folder "INSTALLMAJ" of the current base: one copy per file, made
+// by the platform a step at a time and awaited by ShellAndWait, one after
+// another. Stop mode: a missing source folder, a
 // missing folder listing object or a copy that cannot be started ends the
 // copy. A copy that fails once started is told in the journal; the verdict
 // sees it only through the completion marker.

@@ -1,6 +1,5 @@
-// The runner's wait: awaits a started copy, whatever the copy is (a command
-// the platform started, or a copy made in the program), serving the windows
-// at every pass of at most 100 ms so that they stay responsive.
+// The runner's wait: awaits a started copy, serving the windows at every
+// pass of at most 100 ms so that they stay responsive.
 
 #include <chrono>
 

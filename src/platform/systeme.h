@@ -39,10 +39,9 @@ public:
     virtual Resultat<std::vector<std::string>> FichiersDuDossier(const std::string& dossier) = 0;
 };
 
-// A copy started by the platform, awaited by ShellAndWait: a copy command the
-// platform started, or a copy the program makes itself a step at a time.
-// Either way the run sees only this: whether it has ended, a bounded wait
-// for its end, and its outcome once ended.
+// A copy started by the platform, awaited by ShellAndWait: the program makes
+// it itself, a step at a time. The run sees only this: whether it has ended,
+// a bounded wait for its end, and its outcome once ended.
 class CopieLancee {
 public:
     virtual ~CopieLancee() = default;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <set>
+#include <utility>
 
 #include "files/lignes.h"
 #include "platform/win32/com/com_initialise.h"
@@ -229,6 +230,20 @@ TEST(ErreursSysteme, CarryTheSystemsCodeAndText) {
     EXPECT_EQ(systeme.TexteErreurSysteme(erreur.systeme).find('\n'), std::string::npos);
     EXPECT_EQ(systeme.OuvrirLecture("Z:\\absent\\f.txt").erreur().systeme,
               static_cast<std::int32_t>(ERROR_PATH_NOT_FOUND));
+}
+
+// A full disk and a name too long are named for what they are in the
+// journal, as on Linux, not as a device error.
+TEST(ErreursSysteme, AFullDiskAndANameTooLongAreNamedForWhatTheyAre) {
+    const std::pair<DWORD, Erreur> cas[] = {
+        {ERROR_DISK_FULL, ERR_DISQUE_PLEIN},
+        {ERROR_HANDLE_DISK_FULL, ERR_DISQUE_PLEIN},
+        {ERROR_FILENAME_EXCED_RANGE, ERR_NOM_FICHIER_INVALIDE},
+    };
+    for (const auto& [code, attendue] : cas) {
+        EXPECT_EQ(DepuisCodeWin32(code), attendue) << code;
+        EXPECT_EQ(DepuisCodeWin32(code).systeme, static_cast<std::int32_t>(code));
+    }
 }
 
 TEST_F(SystemeSurPartage, PathsAreExaminedOpenedAndMadeAsTheyAre) {

@@ -23,6 +23,9 @@ Erreur DepuisCodeWin32(unsigned long code) {
         case ERROR_LOCK_VIOLATION: erreur = ERR_PERMISSION_REFUSEE; break;
         case ERROR_FILE_EXISTS:
         case ERROR_ALREADY_EXISTS: erreur = ERR_ACCES_CHEMIN; break;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: erreur = ERR_DISQUE_PLEIN; break;
+        case ERROR_FILENAME_EXCED_RANGE: erreur = ERR_NOM_FICHIER_INVALIDE; break;
         default: erreur = ERR_ES_PERIPHERIQUE; break;
     }
     erreur.systeme = static_cast<std::int32_t>(code);

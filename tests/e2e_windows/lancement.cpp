@@ -40,10 +40,11 @@ std::string ToutLire(HANDLE lecture) {
     return octets;
 }
 
-// This process's environment with the changes, as CreateProcessW wants it:
-// "NOM=valeur" texts each ended by a NUL, the block by one more. Names
-// ignore case on Windows.
-std::wstring Environnement(const std::vector<std::string>& variables) {
+}  // namespace
+
+// "NOM=valeur" texts each ended by a NUL, the block by one more. Names ignore
+// case on Windows.
+std::wstring EnvironnementWindows(const std::vector<std::string>& variables) {
     struct SansCasse {
         bool operator()(const std::wstring& a, const std::wstring& b) const { return _wcsicmp(a.c_str(), b.c_str()) < 0; }
     };
@@ -69,8 +70,6 @@ std::wstring Environnement(const std::vector<std::string>& variables) {
     return bloc;
 }
 
-}  // namespace
-
 IssueWindows LancerWindows(const std::string& programme, const std::vector<std::string>& variables,
                            std::chrono::seconds delai) {
     IssueWindows issue;
@@ -92,7 +91,7 @@ IssueWindows LancerWindows(const std::string& programme, const std::vector<std::
     demarrage.hStdOutput = sortieEcriture.get();
     demarrage.hStdError = erreursEcriture.get();
     std::wstring ligne = L"\"" + Large(programme) + L"\"";
-    std::wstring environnement = Environnement(variables);
+    std::wstring environnement = EnvironnementWindows(variables);
     PROCESS_INFORMATION processus{};
     if (!::CreateProcessW(nullptr, ligne.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                           environnement.data(), nullptr, &demarrage, &processus))

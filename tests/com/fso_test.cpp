@@ -80,6 +80,37 @@ TEST_F(ListeurFso, AFolderThatCannotBeListedFailsWithTheObjectsNumber) {
     }
 }
 
+// Files whose paths come to the longest the system's object builds (MAX_PATH
+// less its final NUL) and beyond it: up to it the file is listed; beyond it
+// the folder is refused with the number of a name too long, before the
+// object builds the path (under Wine, a 255-character name overran the
+// object's buffer and the process died). A long sub-folder name is no file
+// and does not count.
+TEST_F(ListeurFso, AFileWhosePathOutgrowsTheLimitIsRefusedBeforeTheObjectSeesIt) {
+    struct Cas {
+        const char* nom;
+        long ecart;  // the file's path length less MAX_PATH - 1; 0 fits exactly
+        bool sousDossierLong = false;
+    };
+    for (const Cas& cas : {Cas{"fits exactly", 0}, Cas{"one beyond", 1}, Cas{"a 255-character name", 1000},
+                           Cas{"a long sub-folder beside", 0, true}}) {
+        SCOPED_TRACE(cas.nom);
+        const std::string dossier = local + "\\" + cas.nom;
+        const long longueur = static_cast<long>(MAX_PATH - 1) - static_cast<long>(dossier.size() + 1) + cas.ecart;
+        const std::string nom = std::string(static_cast<std::size_t>(std::min(longueur, 255L)), 'N');
+        disque::Ecrire(dossier + "\\" + nom, "x");
+        if (cas.sousDossierLong) disque::CreerDossiers(dossier + "\\" + std::string(255, 'D'));
+        auto fichiers = listeur->FichiersDuDossier(dossier);
+        if (cas.ecart <= 0) {
+            ASSERT_TRUE(fichiers.ok()) << std::hex << fichiers.erreur().numero;
+            EXPECT_EQ(*fichiers, std::vector<std::string>{dossier + "\\" + nom});
+        } else {
+            EXPECT_EQ(fichiers.erreur(), ERR_NOM_FICHIER_INVALIDE);
+        }
+        disque::Supprimer(dossier);
+    }
+}
+
 TEST_F(ListeurFso, APathHoldingANulIsRefusedRatherThanCutShort) {
     EXPECT_EQ(listeur->FichiersDuDossier(local + std::string("\0\\autre", 7)).erreur(), ERR_ARGUMENT_INVALIDE);
 }

@@ -55,7 +55,11 @@ public:
 
     // The program with nobody to answer: no display, no terminal.
     IssueProgramme LancerSansOperateur() const;
-#ifndef _WIN32
+#ifdef _WIN32
+    // The environment changes of a run with nobody to answer ("NOM=valeur",
+    // "NOM=" removed): no display, the tests' store.
+    std::vector<std::string> VariablesSansOperateur() const;
+#else
     // The same, with `commande` started as the program (a wrapper).
     IssueProgramme LancerSansOperateur(const std::vector<std::string>& commande) const;
     // The environment of a run without a display, in the C locale.

@@ -40,10 +40,11 @@ std::string ToutLire(HANDLE lecture) {
     return octets;
 }
 
-// This process's environment with the changes, as CreateProcessW wants it:
-// "NOM=valeur" texts each ended by a NUL, the block by one more. Names
-// ignore case on Windows.
-std::wstring Environnement(const std::vector<std::string>& variables) {
+}  // namespace
+
+// "NOM=valeur" texts each ended by a NUL, the block by one more. Names ignore
+// case on Windows.
+std::wstring EnvironnementWindows(const std::vector<std::string>& variables) {
     struct SansCasse {
         bool operator()(const std::wstring& a, const std::wstring& b) const { return _wcsicmp(a.c_str(), b.c_str()) < 0; }
     };
@@ -68,6 +69,8 @@ std::wstring Environnement(const std::vector<std::string>& variables) {
     bloc += L'\0';
     return bloc;
 }
+
+namespace {
 
 // Fills the pipe with '#' until it takes no more, through a non-blocking
 // mode given back before the program gets the pipe.
@@ -108,7 +111,7 @@ IssueWindows LancerWindows(const std::string& programme, const std::vector<std::
     demarrage.hStdOutput = sortieEcriture.get();
     demarrage.hStdError = erreursEcriture.get();
     std::wstring ligne = L"\"" + Large(programme) + L"\"";
-    std::wstring environnement = Environnement(variables);
+    std::wstring environnement = EnvironnementWindows(variables);
     PROCESS_INFORMATION processus{};
     if (!::CreateProcessW(nullptr, ligne.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                           environnement.data(), nullptr, &demarrage, &processus))

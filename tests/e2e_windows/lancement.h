@@ -23,6 +23,10 @@ enum class FluxErreurs { LuAuFil, PleinLuALaFin };
 // `variables`: "NOM=valeur" set, or "NOM=" removed, in the program's
 // environment, which is otherwise this process's. A program still running
 // after `delai` is stopped (a hang, never a slow run).
+// This process's environment with those changes, as CreateProcessW takes it
+// (CREATE_UNICODE_ENVIRONMENT).
+std::wstring EnvironnementWindows(const std::vector<std::string>& variables);
+
 IssueWindows LancerWindows(const std::string& programme, const std::vector<std::string>& variables,
                            std::chrono::seconds delai = std::chrono::seconds(120),
                            FluxErreurs erreurs = FluxErreurs::LuAuFil);

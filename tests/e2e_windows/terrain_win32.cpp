@@ -45,9 +45,12 @@ void Terrain::PreparerSysteme() {
 
 std::string Terrain::Programme() const { return Sous(programme_, "majserveur.exe"); }
 
+std::vector<std::string> Terrain::VariablesSansOperateur() const {
+    return {"MAJ_MAGASIN_DBA=" + magasin_, "DISPLAY=", "WAYLAND_DISPLAY="};
+}
+
 IssueProgramme Terrain::LancerSansOperateur() const {
-    const IssueWindows fin =
-        LancerWindows(Programme(), {"MAJ_MAGASIN_DBA=" + magasin_, "DISPLAY=", "WAYLAND_DISPLAY="});
+    const IssueWindows fin = LancerWindows(Programme(), VariablesSansOperateur());
     IssueProgramme issue{fin.statut, fin.sortie, fin.erreurs, "", fin.delaiDepasse};
     issue.journal = ExtraireJournal(issue.erreurs);
     return issue;

@@ -79,21 +79,6 @@ private:
 
 }  // namespace
 
-std::string_view NomOperation(OperationComposant operation) {
-    switch (operation) {
-        case OperationComposant::CreerClient: return "CreerClient";
-        case OperationComposant::Connect: return "Connect";
-        case OperationComposant::Close: return "Close";
-        case OperationComposant::OpenDatabase: return "OpenDatabase";
-        case OperationComposant::Qui: return "Qui";
-        case OperationComposant::LanceMajCd: return "LanceMajCd";
-        case OperationComposant::OpenFile: return "OpenFile";
-        case OperationComposant::Read: return "Read";
-        case OperationComposant::CreerDynArray: return "CreerDynArray";
-    }
-    return "?";
-}
-
 bool ComposantAPannes::Frappe(OperationComposant operation) {
     if (operation != panne_.operation) return false;
     ++appels_;

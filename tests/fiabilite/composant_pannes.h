@@ -7,26 +7,11 @@
 // same number, as a component does after a refused login.
 
 #include <memory>
-#include <string>
-#include <string_view>
 
 #include "dba/composant.h"
+#include "fiabilite/modele_pannes.h"
 
 namespace maj::test {
-
-enum class OperationComposant {
-    CreerClient,
-    Connect,
-    Close,
-    OpenDatabase,
-    Qui,         // Execute of the "QUI" request
-    LanceMajCd,  // Execute of the "LANCEMAJCD" request
-    OpenFile,
-    Read,
-    CreerDynArray,
-};
-
-std::string_view NomOperation(OperationComposant operation);
 
 struct PanneComposant {
     OperationComposant operation;

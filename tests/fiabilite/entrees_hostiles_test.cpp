@@ -4,7 +4,10 @@
 // text. Nothing is interpreted (no file the syntax would create appears), no
 // name becomes an option, every base is updated in its own folder, and the
 // error stream shows every name as read, its control characters visible.
+// Both systems run this test; on Windows the server's folders hold only what
+// a Windows name may hold.
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "e2e/terrain.h"
@@ -12,8 +15,6 @@
 
 namespace maj::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 // A base name as its bytes in the list file (Windows-1252) and as text.
 struct NomHostile {
@@ -36,9 +37,15 @@ const std::vector<NomHostile> Noms{
     {"  espaces  ", "  espaces  ", "  espaces  "},
 };
 
-// The folder the server gives for base k: hostile as well.
+// The folder the server gives for base k: hostile as well. Windows names
+// hold no control character, quote, "|", "<" or ">", but the command
+// prompt's own syntax ("&", "^", "%...%").
 std::string DossierHostile(std::size_t k) {
+#ifdef _WIN32
+    return "dossier " + std::to_string(k) + " $(touch PIEGE4) ; `touch PIEGE5` -rf 'x' & mkdir PIEGE6 ^& %PATH% ; été";
+#else
     return "dossier " + std::to_string(k) + " $(touch PIEGE4) ; `touch PIEGE5` -rf 'x' \"y\" |&<>\nsuite \x1b[0m";
+#endif
 }
 
 class EntreesHostiles : public Terrain {
@@ -48,21 +55,33 @@ protected:
         Changer([&](composant_dba::Contenu& c) {
             c.DefinirUtilisateur(UtilisateurDeTest("ADM", ""));
             for (std::size_t k = 0; k < Noms.size(); ++k) {
-                const fs::path dossier = fs::path(clients_) / DossierHostile(k);
-                fs::create_directories(dossier / "INSTALLMAJ");
-                c.DefinirBase({Noms[k].texte, dossier.string()});
+                const std::string dossier = Sous(clients_, DossierHostile(k));
+                CreerDossiers(Sous(dossier, "INSTALLMAJ"));
+                c.DefinirBase({Noms[k].texte, dossier});
                 c.AjouterDroit({"ADM", Noms[k].texte});
             }
         });
     }
 
-    // Every file a piece of shell syntax would have made, wherever it is.
-    std::vector<fs::path> Pieges() const {
-        std::vector<fs::path> trouves;
-        for (const fs::path& racine : {fs::path(MAJ_E2E_TERRAIN), fs::current_path(), fs::path(programme_)})
-            for (const auto& e : fs::recursive_directory_iterator(racine, fs::directory_options::skip_permission_denied))
-                if (e.path().filename().string().rfind("PIEGE", 0) == 0) trouves.push_back(e.path());
+    // Every file a piece of shell syntax would have made, wherever it is:
+    // the tests' places and the working folder.
+    std::vector<std::string> Pieges() const {
+        std::vector<std::string> trouves;
+#ifdef _WIN32
+        const std::string terrain = std::getenv("MAJ_ESSAIS");
+        const std::string courant = ".";
+#else
+        const std::string terrain = MAJ_E2E_TERRAIN;
+        const std::string courant = std::filesystem::current_path().string();
+#endif
+        for (const std::string& racine : {terrain, courant, programme_}) Chercher(racine, trouves);
         return trouves;
+    }
+    static void Chercher(const std::string& dossier, std::vector<std::string>& trouves) {
+        for (const std::string& nom : Contenu(dossier)) {
+            if (nom.rfind("PIEGE", 0) == 0) trouves.push_back(Sous(dossier, nom));
+            Chercher(Sous(dossier, nom), trouves);
+        }
     }
 };
 
@@ -80,11 +99,11 @@ TEST_F(EntreesHostiles, HostileBaseNamesAndServerFoldersAreTakenAsTextAndShownVi
     EXPECT_EQ(issue.erreurs.find('\x1b'), std::string::npos);
     for (std::size_t k = 0; k < Noms.size(); ++k) {
         EXPECT_TRUE(AEnregistrement(Noms[k].texte)) << Noms[k].visible;
-        for (const auto& fichier : fs::directory_iterator(paquet_))
-            EXPECT_EQ(Lire(fs::path(clients_) / DossierHostile(k) / "INSTALLMAJ" / fichier.path().filename()), Lire(fichier.path()))
+        for (const std::string& fichier : Contenu(paquet_))
+            EXPECT_EQ(Lire(Sous(Sous(Sous(clients_, DossierHostile(k)), "INSTALLMAJ"), fichier)), Lire(Sous(paquet_, fichier)))
                 << Noms[k].visible;
     }
-    EXPECT_EQ(Pieges(), std::vector<fs::path>{});
+    EXPECT_EQ(Pieges(), std::vector<std::string>{});
 }
 
 // A line of 10 MB is no base name: the entries end at that line, the bases

@@ -1,97 +1,35 @@
-// Crash safety: the real program killed (SIGKILL) at many points of its run,
-// a large version file making many of those points fall inside its rewrite.
-// After every kill the version file holds its old or its new text, the
-// stand-in's store reads whole (dba_admin verifier), and the run that follows
-// the last kill leaves nothing behind on the share.
-
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// Crash safety, on both systems: the real program killed (SIGKILL on Linux,
+// TerminateProcess on Windows) at many points of its run, a large version
+// file making many of those points fall inside its rewrite. After every kill
+// the version file holds its old or its new text, the stand-in's store reads
+// whole, and the share is free for the next run; the run that follows the
+// last kill ends normally and leaves nothing behind on the share or in the
+// bases.
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <thread>
 
 #include "e2e/terrain.h"
+#include "fiabilite/programme_tue.h"
 
 namespace maj::test {
 namespace {
 
-using namespace std::chrono_literals;
 using Horloge = std::chrono::steady_clock;
-namespace fs = std::filesystem;
+
+constexpr int Points = 60;
+constexpr std::size_t TailleVersion = 16u * 1024 * 1024;
 
 class Interruptions : public Terrain {
 protected:
-    Interruptions() {
-        // Orphaned children of a killed program come back to this process,
-        // so that none outlives the test unseen.
-        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    }
-    ~Interruptions() override { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    std::string FichierVersion() const { return Sous(Sous(partage_, "TARMELDON"), "VERSION.txt"); }
 
-    fs::path FichierVersion() const { return fs::path(partage_) / "TARMELDON" / "VERSION.txt"; }
-
-    // Starts the program with nobody to answer; its streams go nowhere.
-    pid_t Demarrer() const {
-        const auto environnement = EnvironnementSansAffichage();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::setsid();
-            std::FILE* nul = std::fopen("/dev/null", "r+");
-            if (nul != nullptr) {
-                ::dup2(::fileno(nul), STDIN_FILENO);
-                ::dup2(::fileno(nul), STDOUT_FILENO);
-                ::dup2(::fileno(nul), STDERR_FILENO);
-            }
-            std::vector<char*> envp;
-            for (const auto& e : environnement) envp.push_back(const_cast<char*>(e.c_str()));
-            envp.push_back(nullptr);
-            const std::string chemin = Programme();
-            char* argv[] = {const_cast<char*>(chemin.c_str()), nullptr};
-            ::execve(argv[0], argv, envp.data());
-            ::_exit(127);
-        }
-        return pid;
-    }
-
-    static int Attendre(pid_t pid) {
-        int etat = 0;
-        while (::waitpid(pid, &etat, 0) < 0 && errno == EINTR) {
-        }
-        return etat;
-    }
-
-    // Reaps the orphans the killed program left; how many there were.
-    static int RecolterOrphelins() {
-        int orphelins = 0;
-        const auto limite = Horloge::now() + 10s;
-        for (;;) {
-            int etat = 0;
-            const pid_t pid = ::waitpid(-1, &etat, WNOHANG);
-            if (pid > 0) {
-                ++orphelins;
-                continue;
-            }
-            if (pid < 0 || Horloge::now() > limite) break;  // no child left, or one that hangs
-            std::this_thread::sleep_for(10ms);
-        }
-        return orphelins;
-    }
-
-    bool MagasinLisible() const {
-        const std::string commande = std::string(DBA_ADMIN) + " --magasin '" + magasin_ +
-                                     "' verifier >/dev/null 2>&1";
-        return std::system(commande.c_str()) == 0;
-    }
-
-    std::vector<std::string> Restes(const fs::path& dossier, const std::set<std::string>& attendus) const {
+    static std::vector<std::string> Restes(const std::string& dossier, const std::set<std::string>& attendus) {
         std::vector<std::string> restes;
-        for (const auto& entree : fs::directory_iterator(dossier))
-            if (!attendus.count(entree.path().filename().string())) restes.push_back(entree.path().filename());
+        for (const std::string& nom : Contenu(dossier))
+            if (!attendus.count(nom)) restes.push_back(nom);
         return restes;
     }
 
@@ -101,59 +39,77 @@ protected:
     };
 
     // Kills `points` runs after delays spread over the length of a whole run
-    // and a little beyond, since one run may take longer than another.
+    // and a quarter beyond, since one run may take longer than another.
     Bilan Interrompre(int points) {
         std::string grand;
-        for (int k = 0; grand.size() < 16u * 1024 * 1024; ++k)
+        for (int k = 0; grand.size() < TailleVersion; ++k)
             grand += "ligne " + std::to_string(k) + " de l'historique des versions\r\n";
         Ecrire(FichierVersion(), grand);
 
-        const auto debut = Horloge::now();
-        EXPECT_EQ(WEXITSTATUS(Attendre(Demarrer())), 0);
-        const auto duree = Horloge::now() - debut;
+        // A whole run measured after a first one, which also warms the
+        // caches the runs that follow find warm.
+        auto duree = Horloge::duration::zero();
+        for (int essai = 0; essai < 2; ++essai) {
+            const auto debut = Horloge::now();
+            ProgrammeTuable mesure(*this);
+            EXPECT_TRUE(mesure.Demarre());
+            EXPECT_EQ(mesure.Attendre(), 0);
+            duree = Horloge::now() - debut;
+        }
 
         Bilan bilan;
         auto avant = Lire(FichierVersion());
         for (int k = 0; k < points; ++k) {
-            const pid_t pid = Demarrer();
-            std::this_thread::sleep_for(duree * 5 * k / (4 * points));
-            ::kill(pid, SIGKILL);
-            (void)Attendre(pid);
-            bilan.orphelins += RecolterOrphelins();
+            const auto delai = duree * 5 * k / (4 * points);
+            {
+                ProgrammeTuable programme(*this);
+                EXPECT_TRUE(programme.Demarre());
+                std::this_thread::sleep_for(delai);
+                bilan.orphelins += programme.Tuer();
+            }
             ++bilan.points;
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(delai).count();
 
-            for (const auto& entree : fs::directory_iterator(fs::path(partage_) / "TARMELDON"))
-                if (entree.path().filename() != "VERSION.txt") ++bilan.pendantLaReecriture;
+            for (const std::string& nom : Contenu(Sous(partage_, "TARMELDON")))
+                if (nom != "VERSION.txt") ++bilan.pendantLaReecriture;
             const auto apres = Lire(FichierVersion());
             if (apres == avant) {
                 ++bilan.anciens;
             } else if (apres == "\r\n" + avant.value_or("")) {
                 ++bilan.nouveaux;
             } else {
-                ADD_FAILURE() << "killed after " << std::chrono::duration_cast<std::chrono::milliseconds>(duree * 5 * k / (4 * points)).count()
-                              << " ms, VERSION.txt is neither old nor new (" << (apres ? apres->size() : 0) << " bytes)";
+                ADD_FAILURE() << "killed after " << ms << " ms, VERSION.txt is neither old nor new ("
+                              << (apres ? apres->size() : 0) << " bytes)";
             }
-            EXPECT_TRUE(MagasinLisible()) << "point " << k;
+            EXPECT_TRUE(MagasinLisible(*this)) << "killed after " << ms << " ms";
+            EXPECT_TRUE(PartageLibre(*this)) << "killed after " << ms << " ms, the share is still held";
             avant = apres;
         }
         // The run after the last kill ends normally.
-        EXPECT_EQ(WEXITSTATUS(Attendre(Demarrer())), 0);
+        {
+            ProgrammeTuable suivant(*this);
+            EXPECT_EQ(suivant.Attendre(), 0);
+        }
         EXPECT_EQ(Lire(FichierVersion()), "\r\n" + avant.value_or(""));
-        std::printf("kill points: %d (version old %d, new %d, killed inside the rewrite %d), orphans %d\n",
-                    bilan.points, bilan.anciens, bilan.nouveaux, bilan.pendantLaReecriture, bilan.orphelins);
+        std::printf("kill points: %d over a run of %lld ms (version old %d, new %d, killed inside the rewrite %d), "
+                    "orphans %d\n",
+                    bilan.points,
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(duree).count()),
+                    bilan.anciens, bilan.nouveaux, bilan.pendantLaReecriture, bilan.orphelins);
         return bilan;
     }
 };
 
 TEST_F(Interruptions, KilledAtManyPointsTheVersionFileIsOldOrNewAndTheNextRunLeavesNothingBehind) {
-    const Bilan bilan = Interrompre(60);
-    EXPECT_EQ(bilan.points, 60);
-    EXPECT_EQ(Restes(fs::path(partage_) / "TARMELDON", {"VERSION.txt"}), std::vector<std::string>{});
+    const Bilan bilan = Interrompre(Points);
+    EXPECT_EQ(bilan.points, Points);
+    EXPECT_EQ(bilan.orphelins, 0);
+    EXPECT_EQ(Restes(Sous(partage_, "TARMELDON"), {"VERSION.txt"}), std::vector<std::string>{});
     EXPECT_EQ(Restes(partage_, {"BASES.TXT", "TARMELDON"}), std::vector<std::string>{});
+    const auto fichiers = Contenu(paquet_);
+    const std::set<std::string> paquet(fichiers.begin(), fichiers.end());
     for (const auto& base : NomsBases()) {
-        std::set<std::string> paquet;
-        for (const auto& fichier : fs::directory_iterator(paquet_)) paquet.insert(fichier.path().filename());
-        EXPECT_EQ(Restes(fs::path(DossierBase(base)) / "INSTALLMAJ", paquet), std::vector<std::string>{}) << base;
+        EXPECT_EQ(Restes(Sous(DossierBase(base), "INSTALLMAJ"), paquet), std::vector<std::string>{}) << base;
         EXPECT_TRUE(PaquetCopie(base)) << base;
     }
 }

@@ -6,9 +6,8 @@
 // refreshed only after a summary, the connection torn down and the window
 // closed last.
 //
-// The expected ending comes from a model of the run written from its rules
-// (which step a failed call spoils, which error numbers open the login
-// dialog or end the run), not from the run's code.
+// The expected ending comes from the model of the run's rules
+// (modele_pannes.h), not from the run's code.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include <set>
 
 #include "fiabilite/composant_pannes.h"
+#include "fiabilite/modele_pannes.h"
 #include "run/banc_traitement.h"
 #include "run/messages.h"
 
@@ -34,99 +34,16 @@ constexpr const char* VersionAvant = "V1\r\n";
 // times, then cancels it: a login refused for ever ends the run.
 constexpr int DialoguesAcceptes = 3;
 
-struct Prevu {
-    FinDuTraitement fin = FinDuTraitement::NonTermine;
-    std::string message;  // as the journal has it
-    int dialogues = 0;
-    int saisies = 0;
-};
-
-// The run of bases A, B, C as its rules prescribe it when `panne` strikes.
-Prevu Modele(const PanneComposant& panne) {
+// The run of bases A, B, C as its rules prescribe it when `panne` strikes:
+// the fault counts the calls of its operation over the whole run.
+Prevu ModeleDeLaPanne(const PanneComposant& panne) {
     std::map<O, int> appels;
-    auto echoue = [&](O operation) {
+    auto echoue = [&](O operation, const std::string&) {
         if (operation != panne.operation) return false;
         const int n = ++appels[operation];
         return panne.occurrence == 0 || panne.occurrence == n;
     };
-    const Erreur E = panne.erreur;
-    Prevu prevu;
-
-    bool client = false;
-    Erreur connexion = Succes;
-    auto connecter = [&]() -> bool {
-        client = !echoue(O::CreerClient);
-        if (!client) return false;
-        connexion = echoue(O::Connect) ? E : Succes;
-        return !connexion;
-    };
-    auto fermer = [&] {
-        if (client) (void)echoue(O::Close);
-    };
-    auto ouvrir = [&]() -> Erreur {
-        if (!client) return ERR_OBJET_ABSENT;
-        if (echoue(O::OpenDatabase)) return E;
-        return connexion;
-    };
-    auto finTot = [&](std::string message) {
-        prevu.fin = FinDuTraitement::Interrompu;
-        prevu.message = "critique [Message TARMELDON] " + message;
-        return prevu;
-    };
-
-    const bool listeMaj = !echoue(O::CreerDynArray);
-    const bool listeNonMaj = !echoue(O::CreerDynArray);
-    (void)connecter();
-    const bool params = !echoue(O::CreerDynArray);
-
-    std::map<int, std::string> lignesMaj;
-    std::vector<std::string> lignesNonMaj;
-    for (int i = 1; i <= 3; ++i) {
-        const std::string& base = Noms[i - 1];
-        Erreur ouverture = ouvrir();
-        if (i == 1 && (ouverture == DBA_E_OPEN_DENIED || ouverture == DBA_E_LOGIN_DENIED)) {
-            for (;;) {
-                if (++prevu.dialogues > DialoguesAcceptes)
-                    return finTot(std::string(messages::CONNEXION_ANNULEE));
-                const bool connecte = connecter();
-                ouverture = ouvrir();
-                if (connecte && !ouverture) break;
-            }
-        }
-        if (ouverture == DBA_E_OPEN_DENIED) return finTot(messages::OuvertureImpossible(base));
-        const bool ouverte = !ouverture;
-
-        auto qui = [&] { return params && ouverte && !echoue(O::Qui); };
-        if (!qui() && !qui()) ++prevu.saisies;
-
-        bool lancee = false;
-        if (!echoue(O::CreerDynArray) && ouverte) lancee = !echoue(O::LanceMajCd);
-        bool majOk = false;
-        if (ouverte && !echoue(O::OpenFile)) majOk = !echoue(O::Read) && lancee;
-
-        if (majOk) {
-            if (listeMaj) lignesMaj[i] = messages::LigneMaj(base);
-        } else if (listeNonMaj) {
-            lignesNonMaj.push_back(messages::LigneNonMaj(base));
-        }
-        if (!majOk) prevu.fin = FinDuTraitement::AvecErreurs;
-        fermer();
-        (void)connecter();
-    }
-
-    std::string maj;
-    if (!lignesMaj.empty())
-        for (int k = 1; k <= lignesMaj.rbegin()->first; ++k) maj += (lignesMaj.count(k) ? lignesMaj[k] : "") + "\r\n";
-    if (prevu.fin == FinDuTraitement::AvecErreurs) {
-        std::string nonMaj;
-        for (const auto& ligne : lignesNonMaj) nonMaj += ligne + "\r\n";
-        prevu.message = "critique [Message TARMELDON] " + std::string(messages::ERREURS) + "\r\n\r\n" + maj +
-                        "\r\n" + nonMaj + "\r\n" + std::string(messages::CONTACTER);
-    } else {
-        prevu.fin = FinDuTraitement::ToutesAJour;
-        prevu.message = "information [Message TARMELDON] " + std::string(messages::SUCCES) + "\r\n\r\n" + maj;
-    }
-    return prevu;
+    return Modele(Noms, {echoue, panne.erreur}, {.dialoguesAcceptes = DialoguesAcceptes, .dossierSaisi = true});
 }
 
 // How many times each operation is called by a run of three bases where
@@ -184,7 +101,7 @@ TEST_P(PannesComposant, TheRunEndsAsPrescribedForTheFailure) {
     Frm_MAJ frm(systeme, pannes, operateur, variable);
     frm.Form_Load();
 
-    const Prevu prevu = Modele(panne);
+    const Prevu prevu = ModeleDeLaPanne(panne);
     EXPECT_GT(pannes.Frappes(), 0) << "the fault never struck";
     EXPECT_EQ(frm.Fin(), prevu.fin);
     const auto messages = journal.Filtrer({"information", "critique"});

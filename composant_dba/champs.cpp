@@ -14,14 +14,13 @@ int ValeurHex(char c) {
     return -1;
 }
 
-}  // namespace
-
-std::string Echapper(std::string_view champ) {
+// Each control byte as "\xHH"; `barre` doubles each "\" too.
+std::string Visible(std::string_view champ, bool barre) {
     std::string sortie;
     sortie.reserve(champ.size());
     for (const char c : champ) {
         const auto octet = static_cast<unsigned char>(c);
-        if (c == '\\') {
+        if (barre && c == '\\') {
             sortie += "\\\\";
         } else if (EstControle(octet)) {
             char code[5];
@@ -34,21 +33,11 @@ std::string Echapper(std::string_view champ) {
     return sortie;
 }
 
-std::string Montrer(std::string_view champ) {
-    std::string sortie;
-    sortie.reserve(champ.size());
-    for (const char c : champ) {
-        const auto octet = static_cast<unsigned char>(c);
-        if (EstControle(octet)) {
-            char code[5];
-            std::snprintf(code, sizeof code, "\\x%02X", octet);
-            sortie += code;
-        } else {
-            sortie.push_back(c);
-        }
-    }
-    return sortie;
-}
+}  // namespace
+
+std::string Echapper(std::string_view champ) { return Visible(champ, true); }
+
+std::string Montrer(std::string_view champ) { return Visible(champ, false); }
 
 std::optional<std::string> Desechapper(std::string_view champ) {
     std::string sortie;

@@ -45,14 +45,5 @@ bool ErreurStandard::EcrireTout(std::string_view octets, std::chrono::steady_clo
     return true;
 }
 
-ErreurStandard::Tampon::int_type ErreurStandard::Tampon::overflow(int_type c) {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    const char octet = traits_type::to_char_type(c);
-    return flux_.Ecrire(std::string_view(&octet, 1), attente_) ? c : traits_type::eof();
-}
-
-std::streamsize ErreurStandard::Tampon::xsputn(const char* octets, std::streamsize n) {
-    return flux_.Ecrire(std::string_view(octets, static_cast<std::size_t>(n)), attente_) ? n : 0;
-}
 
 }  // namespace maj::posix

@@ -6,8 +6,9 @@
 // journal's copy none, since the system log keeps the journal anyway.
 
 #include <chrono>
-#include <streambuf>
 #include <string_view>
+
+#include "platform/tampon_borne.h"
 
 namespace maj::posix {
 
@@ -21,18 +22,7 @@ public:
     bool Ecrire(std::string_view octets, std::chrono::milliseconds attente);
 
     // An unbuffered stream buffer writing through `Ecrire` with one bound.
-    class Tampon : public std::streambuf {
-    public:
-        Tampon(ErreurStandard& flux, std::chrono::milliseconds attente) : flux_(flux), attente_(attente) {}
-
-    protected:
-        int_type overflow(int_type c) override;
-        std::streamsize xsputn(const char* octets, std::streamsize n) override;
-
-    private:
-        ErreurStandard& flux_;
-        std::chrono::milliseconds attente_;
-    };
+    using Tampon = TamponBorne<ErreurStandard>;
 
 private:
     bool EcrireTout(std::string_view octets, std::chrono::steady_clock::time_point limite);

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/tampon_borne.h"
+
 namespace maj::win32 {
 
 // An output stream's buffer writing to one handle, as it is: a console gets
@@ -58,18 +60,7 @@ public:
     static constexpr std::chrono::milliseconds DelaiDesMessages{5000};
 
     // An unbuffered stream buffer writing through `Ecrire` with one bound.
-    class Tampon : public std::streambuf {
-    public:
-        Tampon(SortieWindows& flux, std::chrono::milliseconds attente) : flux_(flux), attente_(attente) {}
-
-    protected:
-        int_type overflow(int_type c) override;
-        std::streamsize xsputn(const char* octets, std::streamsize n) override;
-
-    private:
-        SortieWindows& flux_;
-        std::chrono::milliseconds attente_;
-    };
+    using Tampon = TamponBorne<SortieWindows>;
 
 protected:
     int_type overflow(int_type c) override;

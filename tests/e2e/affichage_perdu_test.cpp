@@ -134,6 +134,60 @@ private:
     std::string display_;
 };
 
+// The real program at a display of the test's own, its journal caught by a
+// system log of the test's own, its error stream kept.
+class ProgrammeSurAffichage {
+public:
+    // Started unless Impossible() says why the journal cannot be caught.
+    explicit ProgrammeSurAffichage(const std::string& programme) {
+        if (!journal_.Impossible().empty()) return;
+        EXPECT_FALSE(affichage_.Display().empty()) << "no virtual display";
+        auto environnement =
+            EnvironnementSans({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_CTYPE"});
+        environnement.push_back("DISPLAY=" + affichage_.Display());
+        environnement.push_back("LC_ALL=C.UTF-8");
+        char modele[] = "/tmp/majserveur-erreurs-XXXXXX";
+        erreurs_ = ::mkstemp(modele);
+        EXPECT_GE(erreurs_, 0);
+        ::unlink(modele);
+        pid_ = Demarrer({programme}, environnement, erreurs_, [&] { journal_.EntrerDansLeFils(); });
+        EXPECT_GT(pid_, 0);
+    }
+    // A program still there (a test that stopped early) is killed.
+    ~ProgrammeSurAffichage() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (erreurs_ >= 0) ::close(erreurs_);
+    }
+
+    const std::string& Impossible() const { return journal_.Impossible(); }
+    AffichageVirtuel& Affichage() { return affichage_; }
+    bool AttendreFenetre(const std::string& titre) { return affichage_.AttendreFenetre(titre, pid_); }
+
+    // The exit status, once the program has ended.
+    int Fin() {
+        const int statut = AttendreFin(pid_);
+        pid_ = -1;
+        return statut;
+    }
+    // What the program wrote on its error stream (the toolkit's complaints).
+    std::string Erreurs() const {
+        std::string texte(4096, '\0');
+        texte.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::pread(erreurs_, texte.data(), texte.size(), 0))));
+        return texte;
+    }
+    // The journal's events, once the program has ended.
+    std::vector<EvenementSysteme> Journal() { return Evenements(journal_.Recus()); }
+
+private:
+    JournalSystemeCapte journal_;
+    AffichageVirtuel affichage_;
+    int erreurs_ = -1;
+    pid_t pid_ = -1;
+};
+
 struct CasAffichagePerdu {
     const char* nom;
     std::function<void(composant_dba::Contenu&)> changement;
@@ -149,34 +203,18 @@ class AffichagePerdu : public Terrain, public ::testing::WithParamInterface<CasA
 
 TEST_P(AffichagePerdu, EndsTheRunWhereItWasWithItsOwnStatus) {
     const CasAffichagePerdu& cas = GetParam();
-    JournalSystemeCapte journalSysteme;
-    if (!journalSysteme.Impossible().empty()) GTEST_SKIP() << journalSysteme.Impossible();
     ASSERT_EQ(::access("/usr/bin/xwininfo", X_OK), 0) << "xwininfo (x11-utils) is needed to see the windows";
     Changer(cas.changement);
 
-    AffichageVirtuel affichage;
-    ASSERT_FALSE(affichage.Display().empty()) << "no virtual display";
-    auto environnement = EnvironnementSans({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_CTYPE"});
-    environnement.push_back("DISPLAY=" + affichage.Display());
-    environnement.push_back("LC_ALL=C.UTF-8");
-    char modele[] = "/tmp/majserveur-erreurs-XXXXXX";
-    const int erreurs = ::mkstemp(modele);
-    ASSERT_GE(erreurs, 0);
-    ::unlink(modele);
-    const pid_t programme =
-        Demarrer({Programme()}, environnement, erreurs, [&] { journalSysteme.EntrerDansLeFils(); });
-    ASSERT_GT(programme, 0);
+    ProgrammeSurAffichage programme(Programme());
+    if (!programme.Impossible().empty()) GTEST_SKIP() << programme.Impossible();
+    const bool vue = programme.AttendreFenetre(cas.fenetre);
+    programme.Affichage().Arreter();
+    const int statut = programme.Fin();
+    ASSERT_TRUE(vue) << "the window \"" << cas.fenetre << "\" was never shown; error stream:\n" << programme.Erreurs();
 
-    const bool vue = affichage.AttendreFenetre(cas.fenetre, programme);
-    affichage.Arreter();
-    const int statut = AttendreFin(programme);
-    std::string texteErreurs(4096, '\0');
-    texteErreurs.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::pread(erreurs, texteErreurs.data(), 4096, 0))));
-    ::close(erreurs);
-    ASSERT_TRUE(vue) << "the window \"" << cas.fenetre << "\" was never shown; error stream:\n" << texteErreurs;
-
-    EXPECT_EQ(statut, 6) << texteErreurs;
-    const auto evenements = Evenements(journalSysteme.Recus());
+    EXPECT_EQ(statut, 6) << programme.Erreurs();
+    const auto evenements = programme.Journal();
     ASSERT_FALSE(evenements.empty());
     const std::string& derniere = evenements.back().texte;
     EXPECT_EQ(derniere.substr(0, derniere.find(" ; durée ")), cas.derniereLigne);
@@ -229,6 +267,37 @@ INSTANTIATE_TEST_SUITE_P(
                           true,
                           {"Base Une", "BASE2", "BASE3"}}),
     [](const auto& cas) { return std::string(cas.param.nom); });
+
+// The operator closes the summary: the program ends by itself, as it did
+// before anything watched for the display's loss, with the summary's status.
+using FinOrdinaire = Terrain;
+
+TEST_F(FinOrdinaire, TheOperatorClosingTheSummaryEndsTheRunWithItsOwnStatus) {
+    ASSERT_EQ(::access("/usr/bin/xwininfo", X_OK), 0) << "xwininfo (x11-utils) is needed to see the windows";
+    ASSERT_EQ(::access("/usr/bin/xdotool", X_OK), 0) << "xdotool is needed to press the summary's OK";
+
+    ProgrammeSurAffichage programme(Programme());
+    if (!programme.Impossible().empty()) GTEST_SKIP() << programme.Impossible();
+    ASSERT_TRUE(programme.AttendreFenetre("Message TARMELDON")) << programme.Erreurs();
+    // The box takes the focus, then Return goes to it as from the keyboard
+    // (sent to the window itself, its release would find the box gone).
+    const std::vector<std::string> environnement{"DISPLAY=" + programme.Affichage().Display()};
+    const Issue focus = Lancer({"/usr/bin/xdotool", "search", "--limit", "1", "--name", "^Message TARMELDON$",
+                                "windowfocus", "--sync"},
+                               "", environnement);
+    ASSERT_EQ(focus.statut, 0) << focus.erreurs;
+    const Issue touche = Lancer({"/usr/bin/xdotool", "key", "Return"}, "", environnement);
+    EXPECT_EQ(touche.statut, 0) << touche.erreurs;
+    const int statut = programme.Fin();
+
+    EXPECT_EQ(statut, 0) << programme.Erreurs();
+    const auto evenements = programme.Journal();
+    ASSERT_FALSE(evenements.empty());
+    EXPECT_EQ(evenements.back().texte.rfind("Fin du traitement : toutes les bases mises à jour ; code de sortie 0 ; ", 0),
+              0u)
+        << evenements.back().texte;
+    EXPECT_EQ(Version(), "\r\n" + std::string(VersionAvant));
+}
 
 }  // namespace
 }  // namespace maj::test

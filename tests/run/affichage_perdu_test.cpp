@@ -68,8 +68,8 @@ bool AuDebut(const std::string& service, std::string_view debut) { return servic
 struct CasPerte {
     const char* nom;
     const char* bases;
-    // The component, given the folder of the bases.
-    std::function<void(FauxComposant&, const std::string& bases)> preparer;
+    // The component, given the test's folder.
+    std::function<void(FauxComposant&, const DossierTemporaire&)> preparer;
     std::function<bool(const std::string&, const std::optional<Avancement>&)> ici;
     std::string derniereLigne;   // the run's last line, up to its duration
     bool versionRafraichie;      // else untouched
@@ -80,7 +80,7 @@ struct CasPerte {
 
 void PrintTo(const CasPerte& cas, std::ostream* sortie) { *sortie << cas.nom; }
 
-const auto RienAPreparer = [](FauxComposant&, const std::string&) {};
+const auto RienAPreparer = [](FauxComposant&, const DossierTemporaire&) {};
 
 class PerteAffichage : public BancTraitement, public ::testing::WithParamInterface<CasPerte> {};
 
@@ -95,7 +95,7 @@ TEST_P(PerteAffichage, EndsTheRunWhereItWas) {
     composant.qui = [this](const std::string& base, int) { return dossier.Natif("bases/" + base); };
     dossier.Ecrire("programme/INSTALLMAJ/f1.sql", "-- 733\n");
     for (const char* base : {"A", "B", "C"}) dossier.CreerDossier(std::string("bases/") + base + "/INSTALLMAJ");
-    cas.preparer(composant, dossier.Natif("bases"));
+    cas.preparer(composant, dossier);
 
     AffichageQuiDisparait affichage(journal);
     affichage.ici = cas.ici;
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     Points, PerteAffichage,
     ::testing::Values(
         CasPerte{"AtTheLoginDialog", "A\r\nB\r\n",
-                 [](FauxComposant& c, const std::string&) {
+                 [](FauxComposant& c, const DossierTemporaire&) {
                      c.ouverture = [](const Session& s, const std::string&) {
                          return s.utilisateur == "ADM" ? dba::DBA_E_LOGIN_DENIED : Succes;
                      };
@@ -146,9 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "touché ; code de sortie 6",
                  false, true},
         CasPerte{"AtTheFolderPrompt", "A\r\nB\r\nC\r\n",
-                 [](FauxComposant& c, const std::string& bases) {
-                     c.qui = [bases](const std::string& base, int) {
-                         return base == "C" ? std::string() : bases + "/" + base;
+                 [](FauxComposant& c, const DossierTemporaire& d) {
+                     c.qui = [&d](const std::string& base, int) {
+                         return base == "C" ? std::string() : d.Natif("bases/" + base);
                      };
                      c.lectureMarqueur = [](const std::string& base) {
                          return base == "B" ? dba::DBA_E_RECORD_MISSING : Succes;
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "jour, fichier de version rafraîchi ; code de sortie 6",
                  true, true},
         CasPerte{"AtTheSummary", "A\r\nB\r\n\r\nD\r\n",
-                 [](FauxComposant& c, const std::string&) {
+                 [](FauxComposant& c, const DossierTemporaire&) {
                      c.lectureMarqueur = [](const std::string& base) {
                          return base == "B" ? dba::DBA_E_RECORD_MISSING : Succes;
                      };
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "jour, fichier de version rafraîchi ; code de sortie 6",
                  true, true},
         CasPerte{"AtTheMessageOfACancelledLogin", "A\r\n",
-                 [](FauxComposant& c, const std::string&) {
+                 [](FauxComposant& c, const DossierTemporaire&) {
                      c.ouverture = [](const Session& s, const std::string&) {
                          return s.utilisateur == "ADM" ? dba::DBA_E_LOGIN_DENIED : Succes;
                      };

@@ -10,8 +10,10 @@ source scripts/lib/commun.sh
 
 maj_installer_linux
 drapeaux="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+# The suppressions name reports that are not the program's (system libraries').
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$PWD/scripts/asan-suppressions.txt"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt"
 
 # Without address randomisation, ASan's shadow memory lies where it expects
 # whatever randomisation the kernel applies (a kernel with more random bits

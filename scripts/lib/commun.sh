@@ -43,7 +43,7 @@ maj_installer_linux() {
   maj_installer cmake ninja-build g++ pkg-config \
     libgtest-dev libgmock-dev libbenchmark-dev \
     libssl-dev \
-    qt6-base-dev xvfb xauth fonts-dejavu-core
+    qt6-base-dev xvfb xauth x11-utils xdotool fonts-dejavu-core
 }
 
 # What the Windows build needs: the 32-bit MinGW cross-compiler, GoogleTest's

@@ -33,6 +33,7 @@ void Frm_MAJ::VerifFichier(const std::string& path) {
 }
 
 void Frm_MAJ::RafraichirVersion() {
+    versionRafraichie_ = false;
     const std::string fichierVersion(constantes::FICHIER_VERSION);
     auto nonRafraichi = [&](VersionLaissee pourquoi, Erreur erreur) { journal_.VersionLaisseeTelleQuelle(pourquoi, erreur); };
     // Each step that fails is absorbed; the next ones fail or succeed on their own.
@@ -98,6 +99,7 @@ void Frm_MAJ::RafraichirVersion() {
         absorbee(ecriture);
         return;
     }
+    versionRafraichie_ = true;
     journal_.VersionRafraichie();
 }
 

@@ -12,6 +12,7 @@ enum class FinDuTraitement {
     PartageOccupe,  // another run works on the share: nothing was touched
     ErreurInterne,  // the run was stopped by a failure the program did not expect
     PartageNonReserve,  // the share could not be reserved for this run: nothing was touched
+    AffichagePerdu,  // the operator's display went away: the run stopped at the point it had reached
 };
 
 // The program was given arguments, which it does not take: it did nothing.
@@ -24,6 +25,7 @@ inline int CodeSortie(FinDuTraitement fin) {
         case FinDuTraitement::PartageOccupe: return 3;
         case FinDuTraitement::ErreurInterne: return 4;
         case FinDuTraitement::PartageNonReserve: return 5;
+        case FinDuTraitement::AffichagePerdu: return 6;
         case FinDuTraitement::Interrompu:
         case FinDuTraitement::NonTermine: break;
     }

@@ -62,9 +62,24 @@ std::string_view IssueDuTraitement(FinDuTraitement fin) {
         case FinDuTraitement::PartageOccupe: return "partage occupé par une autre mise à jour";
         case FinDuTraitement::ErreurInterne: return "arrêté par une erreur interne";
         case FinDuTraitement::PartageNonReserve: return "partage impossible à réserver";
+        case FinDuTraitement::AffichagePerdu: return "affichage perdu";
         case FinDuTraitement::NonTermine: break;
     }
     return "non terminé";
+}
+
+// A base's step, as the last line names the one the run was at.
+std::string NomEtape(Etape etape, std::size_t fichier, std::size_t fichiers) {
+    switch (etape) {
+        case Etape::Ouverture: return "ouverture";
+        case Etape::Dossier: return "recherche de son dossier";
+        case Etape::Copie:
+            return fichiers == 0 ? std::string("copie du paquet")
+                                 : "copie du fichier " + Nombre(fichier) + " sur " + Nombre(fichiers);
+        case Etape::DemandeMaj: return "demande de mise à jour";
+        case Etape::Verification: break;
+    }
+    return "vérification";
 }
 
 std::string_view PourquoiLaissee(VersionLaissee pourquoi) {
@@ -134,6 +149,40 @@ void JournalDuRun::ListeurAbsent(Erreur erreur) {
 }
 
 void JournalDuRun::Fin(FinDuTraitement fin, double secondes) {
+    LigneDeFin(fin == FinDuTraitement::ToutesAJour ? G::Information : G::Echec, IssueDuTraitement(fin), fin,
+               secondes);
+}
+
+void JournalDuRun::FinAffichagePerdu(const PointAtteint& point, double secondes) {
+    using Ou = PointAtteint::Ou;
+    std::string issue = std::string(IssueDuTraitement(FinDuTraitement::AffichagePerdu)) + " ";
+    switch (point.ou) {
+        case Ou::AvantDebut: issue += "avant le début du traitement"; break;
+        case Ou::AvantPartage: issue += "avant la réservation du partage"; break;
+        case Ou::Base: issue += "à la base " + Nombre(point.base) + " " + Cite(bases_(point.base)) + ", " +
+                                std::string(NomEtape(point.etape, point.fichier, point.fichiers));
+            break;
+        case Ou::Synthese: issue += "à la synthèse"; break;
+        case Ou::FinAnticipee:
+            issue += "au message de fin (" + std::string(IssueDuTraitement(point.fin)) + ")";
+            break;
+    }
+    if (point.ou == Ou::AvantDebut || point.ou == Ou::AvantPartage ||
+        (point.ou == Ou::FinAnticipee &&
+         (point.fin == FinDuTraitement::PartageOccupe || point.fin == FinDuTraitement::PartageNonReserve))) {
+        issue += ", rien n'a été touché";
+    } else {
+        issue += ", " + Nombre(point.misesAJour) + " base(s) mise(s) à jour, " + Nombre(point.nonMisesAJour) +
+                 " non mise(s) à jour";
+        if (point.ou == Ou::Base) issue += ", bases suivantes non traitées";
+        issue += !point.versionRafraichie    ? ", fichier de version non touché"
+                 : *point.versionRafraichie ? ", fichier de version rafraîchi"
+                                            : ", fichier de version non rafraîchi";
+    }
+    LigneDeFin(G::Echec, issue, FinDuTraitement::AffichagePerdu, secondes);
+}
+
+void JournalDuRun::LigneDeFin(Gravite gravite, std::string_view issue, FinDuTraitement fin, double secondes) {
     char duree[32];
     std::snprintf(duree, sizeof duree, "%.3f", secondes);
     std::string texte(duree);
@@ -141,9 +190,8 @@ void JournalDuRun::Fin(FinDuTraitement fin, double secondes) {
     if (const auto point = texte.find('.'); point != std::string::npos) texte[point] = ',';
     std::string perdues;
     if (const int n = journal_.LignesPerdues(); n > 0) perdues = " ; " + Nombre(n) + " ligne(s) du journal perdue(s)";
-    Noter(fin == FinDuTraitement::ToutesAJour ? G::Information : G::Echec,
-          "Fin du traitement : " + std::string(IssueDuTraitement(fin)) + " ; code de sortie " +
-              Nombre(CodeSortie(fin)) + " ; durée " + texte + " s" + perdues);
+    Noter(gravite, "Fin du traitement : " + std::string(issue) + " ; code de sortie " + Nombre(CodeSortie(fin)) +
+                       " ; durée " + texte + " s" + perdues);
 }
 
 void JournalDuRun::ErreurInterne(std::string_view quoi) {

@@ -20,6 +20,7 @@
 #include "run/fin_du_traitement.h"
 #include "run/journal.h"
 #include "run/traitement_maj.h"
+#include "ui/avancement.h"
 
 namespace maj {
 
@@ -28,6 +29,28 @@ enum class SourceDossier { PremiereDemande, DeuxiemeDemande, Operateur };
 
 // Why the version file was left as it was.
 enum class VersionLaissee { Inouvrable, LongueurIllisible, LectureEnEchec, ReecritureEnEchec };
+
+// Where a run was when the operator's display went away, and what it had done.
+struct PointAtteint {
+    enum class Ou {
+        AvantDebut,     // the run had not started: nothing was touched
+        AvantPartage,   // the share was not yet held: nothing was touched
+        Base,           // at base `base`, at step `etape` (file `fichier` of `fichiers` of its copy)
+        Synthese,       // every listed base processed, at the summary
+        FinAnticipee,   // at the message of the early ending `fin`
+    };
+    Ou ou = Ou::AvantDebut;
+    int base = 0;
+    Etape etape = Etape::Ouverture;
+    std::size_t fichier = 0;
+    std::size_t fichiers = 0;
+    FinDuTraitement fin = FinDuTraitement::NonTermine;
+    int misesAJour = 0;     // bases processed and updated
+    int nonMisesAJour = 0;  // bases processed and not updated
+    // The version file: nothing when the run did not reach its refresh,
+    // else whether it was refreshed.
+    std::optional<bool> versionRafraichie;
+};
 
 class JournalDuRun {
 public:
@@ -49,6 +72,9 @@ public:
     // A failure the program did not expect stopped the run (`quoi`: what it says of itself).
     void ErreurInterne(std::string_view quoi);
     void Fin(FinDuTraitement fin, double secondes);
+    // The run's last line when the operator's display went away: where the
+    // run was and what it had done.
+    void FinAffichagePerdu(const PointAtteint& point, double secondes);
 
     // The connection.
     void Connexion(std::string_view utilisateur, Erreur erreur, bool acceptee);
@@ -105,6 +131,8 @@ private:
     void Noter(Gravite gravite, const std::string& evenement) { journal_.Noter(gravite, evenement); }
     // "Base i « nom » : ", "" outside the cycle.
     std::string Base(int i) const;
+    // "Fin du traitement : <issue> ; code de sortie N ; durée S s", and the lines lost.
+    void LigneDeFin(Gravite gravite, std::string_view issue, FinDuTraitement fin, double secondes);
 
     Journal& journal_;
     dba::Activation& activation_;

@@ -88,6 +88,7 @@ private:
 void Frm_MAJ::TraitementMAJ() {
     journal_.Debut(systeme_.DossierProgramme());
     if (!ReserverPartage()) return;
+    partageTenu_ = true;
 
     auto W_ListeMaj = NouveauDynArray();
     auto W_ListeNonMaj = NouveauDynArray();
@@ -120,6 +121,7 @@ void Frm_MAJ::TraitementMAJ() {
         absorbee(GestionMAJ(i));
 
         journal_.Verdict(i, variable_.G_MajOk);
+        ++(variable_.G_MajOk ? misesAJour_ : nonMisesAJour_);
         if (variable_.G_MajOk) issues.MiseAJour(i, W_Bases(i));
         else issues.NonMiseAJour(W_Bases(i));
 
@@ -138,6 +140,9 @@ void Frm_MAJ::TraitementMAJ() {
         issues.NonNommees(W_NombreBasesNonNommees);
     }
     journal_.Synthese(issues.nombreMaj, issues.nombreNonMaj);
+    misesAJour_ = issues.nombreMaj;
+    nonMisesAJour_ = issues.nombreNonMaj;
+    syntheseAtteinte_ = true;
 
     fenetres_.TraiterEvenements();
     fenetres_.PointeurEcran(Pointeur::Defaut);
@@ -204,9 +209,9 @@ bool Frm_MAJ::ReserverPartage() {
 
 // An ending before anything was touched: the message, the window closed.
 bool Frm_MAJ::TerminerAvantTout(std::string_view message, FinDuTraitement fin) {
+    fin_ = fin;
     fenetres_.Message(GenreMessage::Critique, std::string(message), std::string(messages::TITRE));
     fenetres_.FermerFenetre();
-    fin_ = fin;
     return false;
 }
 
@@ -237,11 +242,11 @@ bool Frm_MAJ::OuvrirBase(int i) {
             dialogue.Show(fenetres_);
             if (variable_.G_Annule) {
                 journal_.IdentificationAnnulee(i);
+                fin_ = FinDuTraitement::Interrompu;
                 fenetres_.Message(GenreMessage::Critique, std::string(messages::CONNEXION_ANNULEE),
                                   std::string(messages::TITRE));
                 absorbee(Desinitialisation());
                 fenetres_.FermerFenetre();
-                fin_ = FinDuTraitement::Interrompu;
                 return false;
             }
             Erreur connexion = Initialisation2();
@@ -309,13 +314,13 @@ bool Frm_MAJ::ResoudreChemin(int i) {
 
 // The early endings that follow the progress window's own pointer.
 void Frm_MAJ::TerminerTot(std::string_view message) {
+    fin_ = FinDuTraitement::Interrompu;
     fenetres_.Message(GenreMessage::Critique, std::string(message), std::string(messages::TITRE));
     fenetres_.TraiterEvenements();
     fenetres_.PointeurFenetre(Pointeur::Defaut);
     fenetres_.ActiverFenetre(true);
     absorbee(Desinitialisation());
     fenetres_.FermerFenetre();
-    fin_ = FinDuTraitement::Interrompu;
 }
 
 }  // namespace maj

@@ -4,8 +4,10 @@
 // defined with the subsystem they belong to (run/, dba/, actions/, files/).
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,16 @@ public:
     Erreur CopieInstallMAJ(const std::string& W_CheminBase, int i = JournalDuRun::HorsCycle);
     Erreur ExecutionMAJ();
     Erreur GestionMAJ(int i = JournalDuRun::HorsCycle);
+
+    // The operator's display went away while the run served the windows, and
+    // the process ends there: the toolkit ends it from inside its own event
+    // processing, so that the run's steps never return. Ends the run at the
+    // point it reached, without a window call: the version file refreshed
+    // only if every listed base was processed (the summary reached), the
+    // connection torn down, the journal's last line telling where the run was
+    // and what it had done. The process's end lets the share go. Returns the
+    // exit status; once the run has ended, only its status, nothing done.
+    int AffichagePerdu();
 
     FinDuTraitement Fin() const { return fin_; }
     const ListeBases& Bases() const { return W_Bases; }
@@ -113,7 +125,18 @@ private:
     Fenetres& fenetres_;
     Variable& variable_;
     JournalDuRun journal_;
+    // How the run ends; an early ending is set before its message is shown.
     FinDuTraitement fin_ = FinDuTraitement::NonTermine;
+    // Where the run is, for an ending from outside its steps (AffichagePerdu).
+    std::chrono::steady_clock::time_point debut_;
+    bool demarre_ = false;           // Form_Load has started the run
+    bool termine_ = false;           // the run has ended: its journal has its last line
+    bool partageTenu_ = false;       // the share is held: the run may touch it
+    bool syntheseAtteinte_ = false;  // every listed base processed, the summary due
+    int misesAJour_ = 0;             // the bases processed and updated (at the summary, its figures)
+    int nonMisesAJour_ = 0;
+    // Once the version file refresh has run: whether it refreshed the file.
+    std::optional<bool> versionRafraichie_;
     // The last step told, whose copy figures the steps after the copy keep.
     Avancement avancement_;
 };

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "frontends/qt/affichage_perdu.h"
 #include "frontends/qt/boite_saisie.h"
 #include "frontends/qt/dialogue_connexion.h"
 #include "frontends/qt/texte_qt.h"
@@ -66,18 +67,25 @@ void FenetresQt::Progression(const Avancement& avancement) { fenetre_.Montrer(av
 int ExecuterFrmMAJ(Systeme& systeme, dba::Activation& activation, Variable& variable, Journal& journal) {
     FenetreMAJ fenetre;
     FenetresQt fenetres(fenetre);
+    Frm_MAJ frm(systeme, activation, fenetres, variable, journal);
+    // From the first service of the windows on, the display may go.
+    SurveillanceAffichage::Suivi suivi(frm);
 
     QEventLoop boucle;
     fenetre.show();
     // The run is the window's load: it starts from the event loop once the
     // window is shown, and the loop ends with it.
-    QTimer::singleShot(0, &fenetre,
-                       [&] { boucle.exit(ChargerFrmMAJ(systeme, activation, fenetres, variable, journal)); });
+    QTimer::singleShot(0, &fenetre, [&] {
+        frm.Form_Load();
+        boucle.exit(CodeSortie(frm.Fin()));
+    });
     return boucle.exec();
 }
 
 int Executer(const char* programme, Systeme& systeme, dba::Activation& activation, Variable& variable,
              Journal& journal) {
+    // Over once the application object has gone with its connection to the display.
+    SurveillanceAffichage surveillance;
     int argc = 1;
     char* argv[] = {const_cast<char*>(programme), nullptr};
     QApplication application(argc, argv);

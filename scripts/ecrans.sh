@@ -27,7 +27,7 @@ maj_configurer_windows build/windows -DMAJ_WERROR=ON >/dev/null
 maj_construire build/windows ecrans_win32
 
 numero=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numero" </dev/null >/dev/null 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$numero" </dev/null >/dev/null 2>&1 &
 xvfb=$!
 trap 'wine_arreter; kill "$xvfb" 2>/dev/null; rm -f "$numero"' EXIT
 while [[ ! -s "$numero" ]]; do sleep 0.05; done

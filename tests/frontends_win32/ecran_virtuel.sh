@@ -22,7 +22,9 @@ fi
 tube=$(mktemp -d)
 mkfifo "$tube/numero"
 # Its own streams go nowhere, so that it holds none of the caller's pipes.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tube/numero" </dev/null >/dev/null 2>&1 &
+# -noreset: the server would start afresh whenever its last client leaves,
+# refusing whoever comes in the meantime.
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$tube/numero" </dev/null >/dev/null 2>&1 &
 xvfb=$!
 affichage=
 read -r affichage <"$tube/numero"

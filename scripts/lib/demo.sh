@@ -77,7 +77,8 @@ demo_derouler() {
   echo "== Running $(demo_chemin "$programme") (scenario: $scenario)"
   demo_executer "$programme" || statut=$?
   echo
-  echo "== Exit status: $statut (0 every base updated, 1 some not updated, 2 ended early, 3 another run on the share)"
+  echo "== Exit status: $statut (0 every base updated, 1 some not updated, 2 ended early, 3 another run on the share;"
+  echo "   4 internal error, 5 share not reservable, 6 display lost: see the README's table)"
 
   echo
   echo "== Update files in each base's INSTALLMAJ folder"

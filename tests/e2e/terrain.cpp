@@ -1,6 +1,7 @@
 #include "e2e/terrain.h"
 
 #include "composant_dba/disposition.h"
+#include "composant_dba/natif.h"
 
 namespace maj::test {
 
@@ -23,11 +24,13 @@ void Terrain::SetUp() {
         c.DefinirUtilisateur(UtilisateurDeTest("ADM", ""));
         for (const auto& base : NomsBases()) {
             CreerDossiers(Sous(DossierBase(base), "INSTALLMAJ"));
-            c.DefinirBase({base, DossierBase(base)});
+            c.DefinirBase({base, TexteDuChemin(DossierBase(base))});
             c.AjouterDroit({"ADM", base});
         }
     });
 }
+
+std::string Terrain::TexteDuChemin(const std::string& chemin) { return composant_dba::natif::TexteDeChemin(chemin); }
 
 const std::vector<std::string>& Terrain::NomsBases() {
     static const std::vector<std::string> noms{"Base Une", "BASE2", "BASE3"};

@@ -66,6 +66,10 @@ public:
     static std::vector<std::string> EnvironnementSansAffichage();
 #endif
 
+    // The text the component holds for a native path, as its store's tool
+    // writes it (on Linux the path's bytes read as Windows-1252, which the
+    // component turns back into the same bytes).
+    static std::string TexteDuChemin(const std::string& chemin);
     // Files and folders, through the system's own functions.
     static std::string Sous(const std::string& dossier, const std::string& nom);
     static std::optional<std::string> Lire(const std::string& chemin);

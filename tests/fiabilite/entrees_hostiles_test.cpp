@@ -57,7 +57,7 @@ protected:
             for (std::size_t k = 0; k < Noms.size(); ++k) {
                 const std::string dossier = Sous(clients_, DossierHostile(k));
                 CreerDossiers(Sous(dossier, "INSTALLMAJ"));
-                c.DefinirBase({Noms[k].texte, dossier});
+                c.DefinirBase({Noms[k].texte, TexteDuChemin(dossier)});
                 c.AjouterDroit({"ADM", Noms[k].texte});
             }
         });

@@ -59,7 +59,7 @@ TEST_F(DisquePlein, ACopyOntoAFullFileSystemLeavesThePreviousFileWhole) {
     const std::string installMaj = Sous(base2, "INSTALLMAJ");
     const std::string ancienneMaj = Sous(installMaj, "MAJ733.SQL");
     Ecrire(ancienneMaj, AncienneMaj);
-    Changer([&](composant_dba::Contenu& c) { c.DefinirBase({"BASE2", base2}); });
+    Changer([&](composant_dba::Contenu& c) { c.DefinirBase({"BASE2", TexteDuChemin(base2)}); });
     Remplir(plein);
     if (HasFatalFailure()) return;
 

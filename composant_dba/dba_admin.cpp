@@ -10,6 +10,7 @@
 #include "champs.h"
 #include "console.h"
 #include "magasin.h"
+#include "natif.h"
 
 #ifndef MAJ_MAGASIN_DBA
 #error "MAJ_MAGASIN_DBA: the folder of the component's store, a constant of the build"
@@ -39,9 +40,9 @@ constexpr const char* Commandes = R"(usage : dba_admin [--magasin DOSSIER] COMMA
 
 // The default store's folder as the system writes paths (on Windows with
 // backslashes, whatever the build's constant).
-std::string MagasinParDefaut() { return console::DossierAbsolu(MAJ_MAGASIN_DBA); }
-
-std::string Usage() { return Commandes + ("Le magasin par défaut est " + MagasinParDefaut() + "\n"); }
+std::string Usage() {
+    return Commandes + ("Le magasin par défaut est " + console::DossierAbsolu(MAJ_MAGASIN_DBA) + "\n");
+}
 
 struct ErreurUsage {
     std::string texte;
@@ -119,10 +120,18 @@ void Lister(const Contenu& c, std::ostream& sortie) {
     }
 }
 
+// The store's folder: the native path given, made absolute (on Windows in
+// the system's full form).
+std::string DossierMagasin(const std::string& argument) {
+    if (argument.empty()) throw ErreurUsage{"dossier vide"};
+    auto chemin = natif::CheminDeTexte(console::DossierAbsolu(argument));
+    return chemin.ok() ? *chemin : argument;
+}
+
 int Executer(std::vector<std::string> arguments) {
-    std::string dossier = MagasinParDefaut();
+    std::string dossier = DossierMagasin(MAJ_MAGASIN_DBA);
     if (arguments.size() >= 2 && arguments[0] == "--magasin") {
-        dossier = Dossier(arguments[1]);
+        dossier = DossierMagasin(arguments[1]);
         arguments.erase(arguments.begin(), arguments.begin() + 2);
     }
     if (arguments.empty()) throw ErreurUsage{"commande manquante"};

@@ -85,7 +85,7 @@ TEST_F(JournalDuProgramme, UnattendedTheJournalLinesGoBesideTheMessagesOnTheErro
                                       paquet + " », partage « \\\\127.0.0.1\\MERVANT »");
     for (const std::string& attendu : {
              std::string("Liste des bases « \\\\127.0.0.1\\MERVANT\\BASES.TXT » lue : 3 entrée(s)"),
-             "Base 2 « BASE2 » : dossier « " + DossierBase("BASE2") + " » donné par le serveur (première demande)",
+             "Base 2 « BASE2 » : dossier « " + TexteDuChemin(DossierBase("BASE2")) + " » donné par le serveur (première demande)",
              "Base 2 « BASE2 » : fichier « " + systeme.Joindre(paquet, "MANIFESTE.TXT") + " » non copié : erreur 53 "
              "(ERR_FICHIER_INTROUVABLE), système : code 2 « No such file or directory »",
              std::string("Base 2 « BASE2 » : demande de mise à jour en échec : erreur 0x80040106, composant : "

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "fiabilite/programme_tue.h"
@@ -30,18 +32,31 @@ int AttendreProcessus(pid_t pid) {
     return etat;
 }
 
-// Reaps the orphans a killed program left; how many there were.
-int RecolterOrphelins() {
+// The name the system gives a process: its program's, cut at 15 bytes.
+std::string NomProcessus(pid_t pid) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string nom;
+    std::getline(comm, nom);
+    return nom;
+}
+
+// Reaps the orphans a killed program left; how many were processes it had
+// started. A copy of the program itself that ends on its own (its probe of
+// the display; under the sanitizers, the leak checker's task at the exit)
+// started nothing and is no process left behind.
+int RecolterOrphelins(const std::string& nomProgramme) {
     int orphelins = 0;
     const auto limite = std::chrono::steady_clock::now() + 10s;
     for (;;) {
-        int etat = 0;
-        const pid_t pid = ::waitpid(-1, &etat, WNOHANG);
-        if (pid > 0) {
-            ++orphelins;
+        siginfo_t fin{};
+        const int r = ::waitid(P_ALL, 0, &fin, WEXITED | WNOHANG | WNOWAIT);
+        if (r == 0 && fin.si_pid > 0) {
+            const bool copie = NomProcessus(fin.si_pid) == nomProgramme;
+            (void)AttendreProcessus(fin.si_pid);
+            if (!copie) ++orphelins;
             continue;
         }
-        if (pid < 0 || std::chrono::steady_clock::now() > limite) break;  // no child left, or one that hangs
+        if (r < 0 || std::chrono::steady_clock::now() > limite) break;  // no child left, or one that hangs
         std::this_thread::sleep_for(10ms);
     }
     return orphelins;
@@ -103,10 +118,11 @@ long ProgrammeTuable::Attendre() {
 
 int ProgrammeTuable::Tuer() {
     if (!Demarre()) return 0;
+    const std::string nom = NomProcessus(etat_->pid);
     ::kill(etat_->pid, SIGKILL);
     (void)AttendreProcessus(etat_->pid);
     etat_->fini = true;
-    return RecolterOrphelins();
+    return RecolterOrphelins(nom);
 }
 
 bool MagasinLisible(const Terrain& terrain) {
